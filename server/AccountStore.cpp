@@ -1,0 +1,194 @@
+#include "AccountStore.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace bac::server {
+namespace {
+
+const char* currency_name(Currency c) {
+    return c == Currency::Points ? "BP" : "KVT";
+}
+
+int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Account read_account(SQLite::Statement& q) {
+    Account a;
+    a.id = q.getColumn(0).getInt64();
+    a.name = q.getColumn(1).getString();
+    a.nickname = q.getColumn(2).getString();
+    a.points = q.getColumn(3).getInt64();
+    a.tokens = q.getColumn(4).getInt64();
+    a.music = static_cast<int16_t>(q.getColumn(5).getInt());
+    a.voice = static_cast<int16_t>(q.getColumn(6).getInt());
+    a.sound = static_cast<int16_t>(q.getColumn(7).getInt());
+    return a;
+}
+
+constexpr const char* kSelect =
+    "SELECT id, name, nickname, points, tokens, music, voice, sound FROM accounts ";
+
+void insert_ledger(SQLite::Database& db, int64_t account, Currency c, const std::string& kind,
+                   int64_t amount, int64_t after, const std::string& reference) {
+    SQLite::Statement ins(db,
+                          "INSERT INTO ledger(account_id, currency, kind, amount, balance_after, "
+                          "reference, at) VALUES(?, ?, ?, ?, ?, ?, ?)");
+    ins.bind(1, account);
+    ins.bind(2, currency_name(c));
+    ins.bind(3, kind);
+    ins.bind(4, amount);
+    ins.bind(5, after);
+    ins.bind(6, reference);
+    ins.bind(7, now_ms());
+    ins.exec();
+}
+
+}  // namespace
+
+AccountStore::AccountStore(const std::string& path)
+    : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+    db_.exec("PRAGMA journal_mode=WAL");
+    db_.exec("PRAGMA synchronous=NORMAL");
+    db_.exec("PRAGMA foreign_keys=ON");
+    db_.exec(
+        "CREATE TABLE IF NOT EXISTS accounts("
+        " id INTEGER PRIMARY KEY,"
+        " name TEXT NOT NULL UNIQUE,"
+        " nickname TEXT NOT NULL,"
+        " points INTEGER NOT NULL CHECK(points >= 0),"
+        " tokens INTEGER NOT NULL CHECK(tokens >= 0),"
+        " music INTEGER NOT NULL, voice INTEGER NOT NULL, sound INTEGER NOT NULL,"
+        " created_at INTEGER NOT NULL)");
+    db_.exec(
+        "CREATE TABLE IF NOT EXISTS ledger("
+        " id INTEGER PRIMARY KEY,"
+        " account_id INTEGER NOT NULL REFERENCES accounts(id),"
+        " currency TEXT NOT NULL CHECK(currency IN ('BP', 'KVT')),"
+        " kind TEXT NOT NULL,"
+        " amount INTEGER NOT NULL,"
+        " balance_after INTEGER NOT NULL,"
+        " reference TEXT NOT NULL,"
+        " at INTEGER NOT NULL)");
+    db_.exec("CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account_id, id)");
+}
+
+Account AccountStore::login(const std::string& name, int64_t starting_points) {
+    SQLite::Transaction tx(db_);
+    SQLite::Statement q(db_, std::string(kSelect) + "WHERE name = ?");
+    q.bind(1, name);
+    if (q.executeStep()) {
+        Account a = read_account(q);
+        tx.commit();
+        return a;
+    }
+    Account a;
+    SQLite::Statement ins(db_,
+                          "INSERT INTO accounts(name, nickname, points, tokens, music, voice, "
+                          "sound, created_at) VALUES(?, ?, ?, 0, ?, ?, ?, ?)");
+    ins.bind(1, name);
+    ins.bind(2, name);
+    ins.bind(3, starting_points);
+    ins.bind(4, a.music);
+    ins.bind(5, a.voice);
+    ins.bind(6, a.sound);
+    ins.bind(7, now_ms());
+    ins.exec();
+    a.id = db_.getLastInsertRowid();
+    a.name = a.nickname = name;
+    a.points = starting_points;
+    insert_ledger(db_, a.id, Currency::Points, "open", starting_points, starting_points, "");
+    tx.commit();
+    return a;
+}
+
+std::optional<Account> AccountStore::find(int64_t id) {
+    SQLite::Statement q(db_, std::string(kSelect) + "WHERE id = ?");
+    q.bind(1, id);
+    if (!q.executeStep()) {
+        return std::nullopt;
+    }
+    return read_account(q);
+}
+
+std::optional<int64_t> AccountStore::change_balance(int64_t account_id, Currency currency,
+                                                    int64_t delta, const std::string& kind,
+                                                    const std::string& reference) {
+    const char* column = currency == Currency::Points ? "points" : "tokens";
+    SQLite::Transaction tx(db_);
+    SQLite::Statement q(db_, fmt::format("SELECT {} FROM accounts WHERE id = ?", column));
+    q.bind(1, account_id);
+    if (!q.executeStep()) {
+        return std::nullopt;
+    }
+    int64_t after = 0;
+    if (__builtin_add_overflow(q.getColumn(0).getInt64(), delta, &after) || after < 0) {
+        return std::nullopt;
+    }
+    SQLite::Statement up(db_, fmt::format("UPDATE accounts SET {} = ? WHERE id = ?", column));
+    up.bind(1, after);
+    up.bind(2, account_id);
+    up.exec();
+    insert_ledger(db_, account_id, currency, kind, delta, after, reference);
+    tx.commit();
+    return after;
+}
+
+void AccountStore::save_volumes(int64_t account_id, int16_t music, int16_t voice, int16_t sound) {
+    SQLite::Statement up(db_, "UPDATE accounts SET music = ?, voice = ?, sound = ? WHERE id = ?");
+    up.bind(1, music);
+    up.bind(2, voice);
+    up.bind(3, sound);
+    up.bind(4, account_id);
+    up.exec();
+}
+
+std::vector<LedgerRow> AccountStore::ledger(int64_t account_id) {
+    std::vector<LedgerRow> rows;
+    SQLite::Statement q(db_,
+                        "SELECT currency, kind, amount, balance_after, reference FROM ledger "
+                        "WHERE account_id = ? ORDER BY id");
+    q.bind(1, account_id);
+    while (q.executeStep()) {
+        LedgerRow r;
+        r.account_id = account_id;
+        r.currency = q.getColumn(0).getString() == "BP" ? Currency::Points : Currency::Tokens;
+        r.kind = q.getColumn(1).getString();
+        r.amount = q.getColumn(2).getInt64();
+        r.balance_after = q.getColumn(3).getInt64();
+        r.reference = q.getColumn(4).getString();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+std::vector<std::string> AccountStore::audit() {
+    std::vector<std::string> problems;
+    SQLite::Statement q(db_,
+                        "SELECT a.name, a.points, a.tokens,"
+                        " (SELECT COALESCE(SUM(amount), 0) FROM ledger l"
+                        "   WHERE l.account_id = a.id AND l.currency = 'BP'),"
+                        " (SELECT COALESCE(SUM(amount), 0) FROM ledger l"
+                        "   WHERE l.account_id = a.id AND l.currency = 'KVT')"
+                        " FROM accounts a ORDER BY a.id");
+    while (q.executeStep()) {
+        auto name = q.getColumn(0).getString();
+        for (int c = 0; c < 2; ++c) {
+            int64_t have = q.getColumn(1 + c).getInt64();
+            int64_t sum = q.getColumn(3 + c).getInt64();
+            if (have != sum) {
+                problems.push_back(fmt::format("account {}: {} {} but the ledger gives {}", name,
+                                               c == 0 ? "BP" : "KVT", have, sum));
+            }
+        }
+    }
+    return problems;
+}
+
+}  // namespace bac::server

@@ -1,0 +1,281 @@
+#include "ServerSettings.h"
+
+#include <arpa/inet.h>
+#include <fmt/format.h>
+
+#include <toml++/toml.h>
+#include <charconv>
+#include <functional>
+#include <limits>
+
+namespace bac::server {
+namespace {
+
+using Error = std::optional<std::string>;
+using Apply = std::function<Error(const toml::node&, ServerSettings&)>;
+
+struct Key {
+    const char* section;
+    const char* name;
+    Apply apply;
+};
+
+Error want(const char* what) {
+    return std::string("expected ") + what;
+}
+
+template <typename Field>
+Apply string_into(Field ServerSettings::*field) {
+    return [field](const toml::node& n, ServerSettings& s) -> Error {
+        auto v = n.value<std::string>();
+        if (!n.is_string() || !v) {
+            return want("a string");
+        }
+        s.*field = *v;
+        return std::nullopt;
+    };
+}
+
+template <typename Field>
+Apply int_into(Field ServerSettings::*field, int64_t lo, int64_t hi) {
+    return [field, lo, hi](const toml::node& n, ServerSettings& s) -> Error {
+        auto v = n.value<int64_t>();
+        if (!n.is_integer() || !v || *v < lo || *v > hi) {
+            return fmt::format("expected a whole number from {} to {}", lo, hi);
+        }
+        s.*field = static_cast<Field>(*v);
+        return std::nullopt;
+    };
+}
+
+Apply endpoint_into(Endpoint ServerSettings::*field) {
+    return [field](const toml::node& n, ServerSettings& s) -> Error {
+        auto v = n.value<std::string>();
+        auto ep = v && n.is_string() ? parse_endpoint(*v) : std::nullopt;
+        if (!ep) {
+            return want("\"HOST:PORT\" with a port from 0 to 65535");
+        }
+        s.*field = *ep;
+        return std::nullopt;
+    };
+}
+
+bool valid_address(const std::string& text) {
+    unsigned char buf[16];
+    return inet_pton(AF_INET, text.c_str(), buf) == 1 ||
+           inet_pton(AF_INET6, text.c_str(), buf) == 1;
+}
+
+bool valid_date(const std::string& d) {
+    if (d.size() != 12 || d.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    auto num = [&](size_t at, size_t len) { return std::stoi(d.substr(at, len)); };
+    return num(4, 2) >= 1 && num(4, 2) <= 12 && num(6, 2) >= 1 && num(6, 2) <= 31 &&
+           num(8, 2) <= 23 && num(10, 2) <= 59;
+}
+
+// The notice document is read line by line with substring tests, so a value must not carry a
+// line break, a tag or one of the record end markers; it would end or corrupt its record.
+bool safe_feed_text(const std::string& t) {
+    return t.find_first_of("<>\r\n") == std::string::npos &&
+           t.find("/NOTICE") == std::string::npos && t.find("/POPUP") == std::string::npos &&
+           t.find("/user_info") == std::string::npos;
+}
+
+Error notice_into(const toml::node& n, ServerSettings& s) {
+    const auto* arr = n.as_array();
+    if (!arr) {
+        return want("an array of tables ([[feeds.notice]])");
+    }
+    std::vector<NoticeSetting> out;
+    for (const auto& item : *arr) {
+        const auto* t = item.as_table();
+        if (!t) {
+            return want("an array of tables ([[feeds.notice]])");
+        }
+        NoticeSetting ns;
+        for (const auto& [k, v] : *t) {
+            const std::string key(k.str());
+            auto text = v.value<std::string>();
+            if (key == "flag" && v.is_boolean()) {
+                ns.flag = *v.value<bool>();
+            } else if (key == "type" && v.is_integer() && *v.value<int64_t>() >= 0 &&
+                       *v.value<int64_t>() <= 100) {
+                ns.type = static_cast<int>(*v.value<int64_t>());
+            } else if ((key == "start" || key == "end") && v.is_string() && valid_date(*text)) {
+                (key == "start" ? ns.start : ns.end) = *text;
+            } else if (key == "message" && v.is_string() && safe_feed_text(*text)) {
+                ns.message = *text;
+            } else if (key == "ip" && v.is_string() && safe_feed_text(*text) && text->size() < 20) {
+                ns.ip = *text;
+            } else {
+                return fmt::format(
+                    "notice key \"{}\": unknown, or a bad value (flag: bool, type: 0-100, "
+                    "start/end: yyyyMMddHHmm, message: text without line breaks, '<' or '>', "
+                    "ip: up to 19 characters)",
+                    key);
+            }
+        }
+        out.push_back(ns);
+    }
+    s.notices = std::move(out);
+    return std::nullopt;
+}
+
+const std::vector<Key>& keys() {
+    static const std::vector<Key> k = {
+        {"listen", "game", endpoint_into(&ServerSettings::listen_game)},
+        {"listen", "feeds", endpoint_into(&ServerSettings::listen_feeds)},
+        {"listen", "wallet", endpoint_into(&ServerSettings::listen_wallet)},
+        {"tls", "cert", string_into(&ServerSettings::tls_cert)},
+        {"tls", "key", string_into(&ServerSettings::tls_key)},
+        {"database", "path", string_into(&ServerSettings::database_path)},
+        {"scrambler", "seed", int_into(&ServerSettings::scrambler_seed, 0, 0xFFFF)},
+        {"scrambler", "multiplier", int_into(&ServerSettings::scrambler_multiplier, 0, 0xFFFF)},
+        {"scrambler", "length_factor", int_into(&ServerSettings::scrambler_length_factor, 0, 0xFF)},
+        {"session", "keepalive_seconds", int_into(&ServerSettings::keepalive_seconds, 1, 3600)},
+        {"wallet", "approval",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<std::string>();
+             if (!n.is_string() || !v || (*v != "auto" && *v != "manual")) {
+                 return want("\"auto\" or \"manual\"");
+             }
+             s.wallet_manual = *v == "manual";
+             return std::nullopt;
+         }},
+        {"wallet", "approval_delay_seconds",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<double>();
+             if (!(n.is_integer() || n.is_floating_point()) || !v || *v < 0 || *v > 3600) {
+                 return want("a number of seconds from 0 to 3600");
+             }
+             s.approval_delay_seconds = *v;
+             return std::nullopt;
+         }},
+        {"accounts", "starting_points",
+         int_into(&ServerSettings::starting_points, 0, std::numeric_limits<int64_t>::max() / 4)},
+        {"feeds", "published_build",
+         int_into(&ServerSettings::published_build, 0, std::numeric_limits<int32_t>::max())},
+        {"feeds", "channel_name",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<std::string>();
+             if (!n.is_string() || !v || !safe_feed_text(*v)) {
+                 return want("a text without line breaks, '<' or '>'");
+             }
+             s.channel_name = *v;
+             return std::nullopt;
+         }},
+        {"feeds", "notice", notice_into},
+        {"access", "blocked",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             const auto* arr = n.as_array();
+             std::vector<std::string> out;
+             for (size_t i = 0; arr && i < arr->size(); ++i) {
+                 auto v = (*arr)[i].value<std::string>();
+                 if (!(*arr)[i].is_string() || !v || !valid_address(*v)) {
+                     return want("a list of IPv4 or IPv6 addresses");
+                 }
+                 out.push_back(*v);
+             }
+             if (!arr) {
+                 return want("a list of IPv4 or IPv6 addresses");
+             }
+             s.blocked = std::move(out);
+             return std::nullopt;
+         }},
+    };
+    return k;
+}
+
+Error apply_override(toml::table& root, const std::string& text) {
+    auto eq = text.find('=');
+    auto dot = text.find('.');
+    if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 ||
+        dot + 1 == eq) {
+        return fmt::format("--set \"{}\": expected section.key=value", text);
+    }
+    std::string section = text.substr(0, dot);
+    std::string key = text.substr(dot + 1, eq - dot - 1);
+    std::string value = text.substr(eq + 1);
+    toml::table* sec = root[section].as_table();
+    if (!sec) {
+        if (root.contains(section)) {
+            return fmt::format("--set \"{}\": {} is not a section", text, section);
+        }
+        root.insert(section, toml::table{});
+        sec = root[section].as_table();
+    }
+    try {
+        toml::table parsed = toml::parse("v = " + value);
+        sec->insert_or_assign(key, *parsed.get("v"));
+    } catch (const toml::parse_error&) {
+        sec->insert_or_assign(key, value);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Endpoint> parse_endpoint(const std::string& text) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+        return std::nullopt;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    unsigned port = 0;
+    const char* b = text.data() + colon + 1;
+    const char* e = text.data() + text.size();
+    auto [p, ec] = std::from_chars(b, e, port);
+    if (ec != std::errc{} || p != e || port > 65535 || host.empty()) {
+        return std::nullopt;
+    }
+    return Endpoint{host, static_cast<uint16_t>(port)};
+}
+
+std::variant<ServerSettings, std::string> load_settings(const std::optional<std::string>& file,
+                                                        const std::vector<std::string>& overrides) {
+    toml::table root;
+    if (file) {
+        try {
+            root = toml::parse_file(*file);
+        } catch (const toml::parse_error& e) {
+            return fmt::format("{}: {} (line {})", *file, e.description(), e.source().begin.line);
+        }
+    }
+    for (const auto& o : overrides) {
+        if (auto err = apply_override(root, o)) {
+            return *err;
+        }
+    }
+    ServerSettings s;
+    for (const auto& [sec_name, sec_node] : root) {
+        const auto* sec = sec_node.as_table();
+        if (!sec) {
+            return fmt::format("setting {}: unknown (expected a [section])", sec_name.str());
+        }
+        for (const auto& [key_name, node] : *sec) {
+            const Key* found = nullptr;
+            for (const auto& k : keys()) {
+                if (sec_name.str() == k.section && key_name.str() == k.name) {
+                    found = &k;
+                }
+            }
+            if (!found) {
+                return fmt::format("setting {}.{}: unknown", sec_name.str(), key_name.str());
+            }
+            if (auto err = found->apply(node, s)) {
+                return fmt::format("setting {}.{}: {}", sec_name.str(), key_name.str(), *err);
+            }
+        }
+    }
+    if (s.tls_cert.empty() != s.tls_key.empty()) {
+        return std::string("settings tls.cert and tls.key: set both or neither");
+    }
+    return s;
+}
+
+}  // namespace bac::server

@@ -1,0 +1,69 @@
+#pragma once
+// Everything the server reads from its TOML file and from --set overrides. Loading is strict:
+// an unknown key or a value of the wrong kind stops the server with one line that names it,
+// because a typo in a test script must not silently fall back to a default.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace bac::server {
+
+struct Endpoint {
+    std::string host;
+    uint16_t port = 0;  // 0: let the system pick a free port
+};
+
+// One record of the notice document.
+struct NoticeSetting {
+    bool flag = true;
+    int type = 0;
+    std::string start = "202001010000";  // yyyyMMddHHmm, device local time of the reader
+    std::string end = "209912312359";
+    std::string message;
+    std::string ip;
+};
+
+struct ServerSettings {
+    Endpoint listen_game{"127.0.0.1", 14103};
+    Endpoint listen_feeds{"127.0.0.1", 7100};
+    Endpoint listen_wallet{"127.0.0.1", 15092};
+
+    std::string tls_cert;  // both set: wss:// and https://
+    std::string tls_key;
+
+    std::string database_path = "baccarat-server.db";
+
+    uint16_t scrambler_seed = 0x5A17;
+    uint16_t scrambler_multiplier = 0x6D2B;
+    uint8_t scrambler_length_factor = 0x3D;
+
+    int keepalive_seconds = 10;
+
+    bool wallet_manual = false;  // "manual": a person or a script approves each request
+    double approval_delay_seconds = 3.0;
+
+    int64_t starting_points = 1'000'000;
+
+    int published_build = 1;
+    std::string channel_name = "baccarat";
+    std::vector<NoticeSetting> notices{NoticeSetting{
+        true, 0, "202001010000", "209912312359", "Welcome to the reference server.", "127.0.0.1"}};
+
+    std::vector<std::string> blocked;  // client addresses refused with close code 4403
+
+    bool tls() const { return !tls_cert.empty(); }
+};
+
+// Reads FILE (when given) and then applies each "section.key=value" override in order. The
+// value of an override is read as a TOML value when it parses as one, else as a plain string.
+// Returns the settings or one line that says what is wrong.
+std::variant<ServerSettings, std::string> load_settings(const std::optional<std::string>& file,
+                                                        const std::vector<std::string>& overrides);
+
+// "host:port" with the port checked; "[::1]:80" for IPv6.
+std::optional<Endpoint> parse_endpoint(const std::string& text);
+
+}  // namespace bac::server

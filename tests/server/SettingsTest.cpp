@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "TempDir.h"
+#include "server/ServerSettings.h"
+
+namespace bac::server {
+namespace {
+
+ServerSettings load_ok(const std::optional<std::string>& file, std::vector<std::string> sets) {
+    auto r = load_settings(file, sets);
+    if (auto* err = std::get_if<std::string>(&r)) {
+        ADD_FAILURE() << *err;
+        return {};
+    }
+    return std::get<ServerSettings>(r);
+}
+
+TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
+    const char* src = std::getenv("BAC_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    auto shipped = load_ok(std::string(src) + "/config/server.toml", {});
+    ServerSettings def;
+    EXPECT_EQ(shipped.listen_game.host, "127.0.0.1");
+    EXPECT_EQ(shipped.listen_game.port, 14103);
+    EXPECT_EQ(shipped.listen_feeds.port, 7100);
+    EXPECT_EQ(shipped.listen_wallet.port, 15092);
+    EXPECT_EQ(shipped.scrambler_seed, 0x5A17);
+    EXPECT_EQ(shipped.scrambler_multiplier, 0x6D2B);
+    EXPECT_EQ(shipped.scrambler_length_factor, 0x3D);
+    EXPECT_EQ(shipped.keepalive_seconds, 10);
+    EXPECT_FALSE(shipped.wallet_manual);
+    EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
+    EXPECT_EQ(shipped.database_path, def.database_path);
+    EXPECT_EQ(shipped.starting_points, def.starting_points);
+    EXPECT_EQ(shipped.published_build, def.published_build);
+    ASSERT_EQ(shipped.notices.size(), def.notices.size());
+    EXPECT_EQ(shipped.notices[0].message, def.notices[0].message);
+    EXPECT_EQ(shipped.notices[0].ip, def.notices[0].ip);
+    EXPECT_TRUE(shipped.blocked.empty());
+    EXPECT_FALSE(shipped.tls());
+}
+
+TEST(ServerSettings, OverridesApplyInOrderOverTheFile) {
+    testing::TempDir dir;
+    std::ofstream(dir.file("s.toml")) << "[listen]\ngame = \"127.0.0.1:5000\"\n"
+                                         "[wallet]\napproval = \"manual\"\n"
+                                         "[[feeds.notice]]\nmessage = \"a/b\"\nip = \"10.1.1.1\"\n"
+                                         "flag = false\nstart = \"202401010000\"\n";
+    auto s = load_ok(dir.file("s.toml"),
+                     {"listen.game=127.0.0.1:0", "listen.feeds=[::1]:0", "wallet.approval=auto",
+                      "access.blocked=[\"10.0.0.7\", \"::1\"]", "accounts.starting_points=5",
+                      "database.path=/tmp/x y.db", "wallet.approval_delay_seconds=0.25",
+                      "scrambler.seed=0x1234"});
+    EXPECT_EQ(s.listen_game.port, 0);
+    EXPECT_EQ(s.listen_feeds.host, "::1");
+    EXPECT_FALSE(s.wallet_manual);  // the later override wins
+    EXPECT_EQ(s.blocked, (std::vector<std::string>{"10.0.0.7", "::1"}));
+    EXPECT_EQ(s.starting_points, 5);
+    EXPECT_EQ(s.database_path, "/tmp/x y.db");  // a bare word is taken as text
+    EXPECT_EQ(s.approval_delay_seconds, 0.25);
+    EXPECT_EQ(s.scrambler_seed, 0x1234);
+    ASSERT_EQ(s.notices.size(), 1u);
+    EXPECT_FALSE(s.notices[0].flag);
+    EXPECT_EQ(s.notices[0].start, "202401010000");
+    EXPECT_EQ(s.notices[0].message, "a/b");
+}
+
+TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
+    struct Case {
+        std::string text;  // file content
+        std::vector<std::string> sets;
+        std::string expect;  // part of the error line
+    };
+    const Case cases[] = {
+        {"", {"listen.gmae=127.0.0.1:1"}, "listen.gmae: unknown"},
+        {"[lisen]\ngame = \"x:1\"\n", {}, "lisen.game: unknown"},
+        {"top = 1\n", {}, "top: unknown"},
+        {"", {"listen.game=127.0.0.1:65536"}, "listen.game"},
+        {"", {"listen.game=localhost"}, "listen.game"},
+        {"", {"wallet.approval=sometimes"}, "wallet.approval"},
+        {"", {"session.keepalive_seconds=0"}, "session.keepalive_seconds"},
+        {"", {"session.keepalive_seconds=\"10\""}, "session.keepalive_seconds"},
+        {"", {"scrambler.length_factor=256"}, "scrambler.length_factor"},
+        {"", {"accounts.starting_points=-1"}, "accounts.starting_points"},
+        {"", {"access.blocked=[\"not-an-address\"]"}, "access.blocked"},
+        {"", {"tls.cert=/a.pem"}, "tls.cert and tls.key"},
+        {"", {"nodot=1"}, "section.key=value"},
+        {"", {"feeds.channel_name=a<b"}, "feeds.channel_name"},
+        {"[[feeds.notice]]\nstart = \"20240101\"\n", {}, "feeds.notice"},
+        {"[[feeds.notice]]\nmessage = \"x</NOTICE>\"\n", {}, "feeds.notice"},
+        {"[[feeds.notice]]\nmessage = \"two\\nlines\"\n", {}, "feeds.notice"},
+        {"[[feeds.notice]]\ncolour = 1\n", {}, "feeds.notice"},
+        {"[listen\n", {}, "line 1"},
+    };
+    testing::TempDir dir;
+    for (const auto& c : cases) {
+        std::ofstream(dir.file("bad.toml"), std::ios::trunc) << c.text;
+        auto r = load_settings(dir.file("bad.toml"), c.sets);
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.text << " " << c.sets.size();
+        const auto& err = std::get<std::string>(r);
+        EXPECT_NE(err.find(c.expect), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), std::string::npos) << err;
+    }
+}
+
+TEST(ServerSettings, MissingFileIsAnError) {
+    auto r = load_settings("/nonexistent/server.toml", {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(r));
+    EXPECT_NE(std::get<std::string>(r).find("/nonexistent/server.toml"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace bac::server
