@@ -1,0 +1,155 @@
+#include "transport/CircularBuffer.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include <spdlog/spdlog.h>
+
+namespace bac {
+
+CircularBuffer::CircularBuffer(int size, int maxSize) : capacity(size), capacityMax(maxSize) {
+    // A ring of no slots could never hold a byte nor grow out of it.
+    if (size < 1) {
+        throw std::invalid_argument("CircularBuffer size must be at least 1");
+    }
+    buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
+}
+
+CircularBuffer::CircularBuffer(const CircularBuffer& other) {
+    std::lock_guard guard(other.lock);
+    capacity = other.capacity;
+    capacityMax = other.capacityMax;
+    headPos = other.headPos;
+    tailPos = other.tailPos;
+    buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
+    std::memcpy(buffer.get(), other.buffer.get(), static_cast<size_t>(capacity));
+}
+
+bool CircularBuffer::PutData(uint8_t data) {
+    std::lock_guard guard(lock);
+    while (IsOverFlowCondition(1)) {
+        if (!BufferResize()) {
+            return false;
+        }
+    }
+    buffer[tailPos] = data;
+    ++tailPos;
+    if (tailPos == capacity) {
+        tailPos = 0;
+    }
+    return true;
+}
+
+bool CircularBuffer::PutData(const uint8_t* data, int len) {
+    std::lock_guard guard(lock);
+    if (len <= 0) {
+        spdlog::error("CCircularBuffer::PutData len is <=0");
+        return false;
+    }
+    while (IsOverFlowCondition(len)) {
+        if (!BufferResize()) {
+            return false;
+        }
+    }
+    if (IsIndexOverFlow(len)) {
+        const int first = capacity - tailPos;
+        std::memcpy(buffer.get() + tailPos, data, static_cast<size_t>(first));
+        const int rest = len - first;
+        if (rest == 0) {
+            tailPos = 0;
+        } else {
+            std::memcpy(buffer.get(), data + first, static_cast<size_t>(rest));
+            tailPos = rest;
+        }
+    } else {
+        std::memcpy(buffer.get() + tailPos, data, static_cast<size_t>(len));
+        tailPos += len;
+    }
+    return true;
+}
+
+void CircularBuffer::GetData(uint8_t* data, int len) const {
+    int pos = headPos;
+    while (len > 0) {
+        const int run = std::min(len, capacity - pos);
+        std::memcpy(data, buffer.get() + pos, static_cast<size_t>(run));
+        data += run;
+        len -= run;
+        pos = 0;
+    }
+}
+
+int CircularBuffer::GetOutData(uint8_t* data) {
+    std::lock_guard guard(lock);
+    const int count = GetValidCount();
+    GetData(data, count);
+    headPos = tailPos;
+    return count;
+}
+
+bool CircularBuffer::HeadIncrease(int increasement) {
+    std::lock_guard guard(lock);
+    const int count = std::min(increasement, GetValidCount());
+    if (count > 0) {
+        headPos = (headPos + count) % capacity;
+    }
+    return headPos != tailPos;
+}
+
+void CircularBuffer::SetEmpty() {
+    std::lock_guard guard(lock);
+    headPos = 0;
+    tailPos = 0;
+}
+
+void CircularBuffer::Clear() {
+    headPos = 0;
+    tailPos = 0;
+    std::memset(buffer.get(), 0, static_cast<size_t>(capacity));
+}
+
+int CircularBuffer::GetValidCount() const {
+    std::lock_guard guard(lock);
+    const int count = tailPos - headPos;
+    return count < 0 ? count + capacity : count;
+}
+
+int CircularBuffer::GetFragmentSize() const {
+    std::lock_guard guard(lock);
+    return tailPos >= headPos ? tailPos - headPos : capacity - headPos;
+}
+
+bool CircularBuffer::IsOverFlowCondition(int len) const {
+    std::lock_guard guard(lock);
+    return len >= capacity - GetValidCount();
+}
+
+bool CircularBuffer::IsIndexOverFlow(int len) const {
+    std::lock_guard guard(lock);
+    return tailPos + len >= capacity;
+}
+
+bool CircularBuffer::BufferResize() {
+    // Doubling past INT_MAX would wrap the capacity on an unlimited ring.
+    if (capacity > INT_MAX / 2) {
+        return false;
+    }
+    if (capacityMax > 0 && capacityMax < 2 * capacity) {
+        return false;
+    }
+    std::lock_guard guard(lock);
+    std::vector<uint8_t> held(static_cast<size_t>(GetValidCount()));
+    const int count = GetOutData(held.data());
+    SetEmpty();
+    capacity *= 2;
+    buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
+    if (count > 0) {
+        PutData(held.data(), count);
+    }
+    return true;
+}
+
+}  // namespace bac

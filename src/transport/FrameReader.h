@@ -1,0 +1,56 @@
+#pragma once
+// Cuts message bodies out of an incoming byte stream that arrives in arbitrary pieces: one piece
+// may hold part of a frame, a frame, or several frames. The bytes wait in a ring (4096 bytes,
+// growing once to 8192) until a whole frame is there; then each part body of the frame is handed
+// to the sink, in order, as a view that is valid only during the call.
+//
+// A header with a wrong marker, a part that claims more bytes than its frame or the staging
+// buffer has, or a frame that could never fit into the ring makes the reader drop everything it
+// holds; the next piece must then start with a frame. A piece that does not fit into the ring is
+// dropped with the line "PutData Error".
+//
+// The client's WebGameSocket runs one of these on its socket thread. The server runs one per
+// connection for the client's frames (each part body then goes to JvCrypt::open):
+//     bac::transport::FrameReader reader([&](std::span<const uint8_t> part) { ... });
+//     reader.feed(message_bytes);   // from the connection's read handler
+// feed() and the sink run on the caller's thread; one reader is used by one thread at a time.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "transport/CircularBuffer.h"
+#include "transport/FrameFormat.h"
+
+namespace bac::transport {
+
+class FrameReader {
+  public:
+    using Sink = std::function<void(std::span<const uint8_t>)>;
+
+    explicit FrameReader(Sink sink);
+
+    // Appends one incoming message and hands every body that is now complete to the sink.
+    // A failure thrown by the sink is logged and cutting goes on.
+    void feed(std::span<const uint8_t> data);
+    // Forgets everything held (a fresh ring, no frame in progress).
+    void reset();
+
+    const CircularBuffer& ring() const { return recvBuffer; }
+
+  private:
+    // Drops everything held; cutting starts again with the next message.
+    void resync();
+
+    Sink sink_;
+    std::array<uint8_t, PART_STAGING_SIZE> parseBufferTemp{};
+    CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};
+    std::array<uint8_t, KEY_SIZE> headPacketMain{};
+    std::array<uint8_t, KEY_SIZE> headPacketPart{};
+    uint32_t mainKeyLength = 0;
+    uint32_t m_nKeyMain = KEY_MAIN;
+    uint32_t m_nKeyPart = KEY_PART;
+};
+
+}  // namespace bac::transport
