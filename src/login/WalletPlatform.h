@@ -1,0 +1,18 @@
+#pragma once
+// What the wallet requests need to know of the platform: its kind and, in a browser page, the
+// page's own browser and platform words.
+
+#include <string>
+
+namespace bac::login {
+
+struct WalletPlatform {
+    enum class Kind { Editor, Android, WebPlayer };
+
+    Kind kind = Kind::Android;
+    // The web-page facade's GetBrowser() and GetPlatform(); read only in the web player.
+    std::string browser;
+    std::string platform;
+};
+
+}  // namespace bac::login
