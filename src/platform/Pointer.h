@@ -1,0 +1,24 @@
+#pragma once
+// Delivers pointer events to the components of a node, as the window's input or the control
+// channel reports them. A node that is inactive, destroyed or carries a disabled Button takes
+// none.
+
+namespace bac::platform {
+
+class Node;
+class Scene;
+
+class Pointer {
+  public:
+    // Press, release and click, in that order. False when the node takes no events.
+    static bool tap(Node& node);
+    static bool press(Node& node, bool pressed);
+    static bool click(Node& node);
+    static bool double_click(Node& node);
+    // Moves the pointer over node (nullptr: over nothing): the old node hears it leave, the
+    // new one hears it enter.
+    static void hover(Scene& scene, Node* node);
+    static bool accepts_events(const Node& node);
+};
+
+}  // namespace bac::platform

@@ -1,0 +1,54 @@
+#include "platform/TextInput.h"
+
+namespace bac::platform {
+
+void TextInput::set_text(std::string text) {
+    if (max_length_ > 0 && text.size() > max_length_) {
+        std::size_t cut = max_length_;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    if (text == text_)
+        return;
+    text_ = std::move(text);
+    on_change(text_);
+}
+
+void TextInput::describe(nlohmann::json& out) const {
+    out["text"] = text_;
+}
+
+bool TextInput::configure(const nlohmann::json& f, std::string& error) {
+    return check_known_fields(f, {"text", "max_length"}, error) &&
+           read_field(f, "text", text_, error) && read_field(f, "max_length", max_length_, error);
+}
+
+void TextList::add(std::string line) {
+    lines_.push_back(std::move(line));
+    set_max_lines(max_lines_);
+}
+
+void TextList::set_max_lines(std::size_t n) {
+    max_lines_ = n;
+    if (n > 0 && lines_.size() > n)
+        lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(lines_.size() - n));
+}
+
+void TextList::describe(nlohmann::json& out) const {
+    std::string joined;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i)
+            joined += '\n';
+        joined += lines_[i];
+    }
+    out["text"] = joined;
+    out["lines"] = lines_;
+}
+
+bool TextList::configure(const nlohmann::json& f, std::string& error) {
+    return check_known_fields(f, {"lines", "max_lines"}, error) &&
+           read_field(f, "lines", lines_, error) && read_field(f, "max_lines", max_lines_, error);
+}
+
+}  // namespace bac::platform
