@@ -6,16 +6,17 @@
 #include <span>
 
 #include "game/Card.h"
+#include "protocol/BetProtocol.h"
 
 namespace bac::server {
 
 // Bet positions, in the order of every per-position array.
-inline constexpr int kPositions = 5;
-inline constexpr int kPosPlayerPair = 0;
-inline constexpr int kPosPlayer = 1;
-inline constexpr int kPosTie = 2;
-inline constexpr int kPosBanker = 3;
-inline constexpr int kPosBankerPair = 4;
+inline constexpr int kPositions = BetProtocol::DEF_BET_POSITION_MAX;
+inline constexpr int kPosPlayerPair = BetProtocol::DEF_BET_POSITION_INDEX_PP;
+inline constexpr int kPosPlayer = BetProtocol::DEF_BET_POSITION_INDEX_Player;
+inline constexpr int kPosTie = BetProtocol::DEF_BET_POSITION_INDEX_Tie;
+inline constexpr int kPosBanker = BetProtocol::DEF_BET_POSITION_INDEX_Banker;
+inline constexpr int kPosBankerPair = BetProtocol::DEF_BET_POSITION_INDEX_BP;
 
 enum class Winner : std::uint8_t { Player, Banker, Tie };
 

@@ -22,7 +22,7 @@ namespace bac::server {
 
 using BettorId = std::int64_t;
 
-inline constexpr int kRoundWinListMax = 15;
+inline constexpr int kRoundWinListMax = BetProtocol::DEF_ROUND_WIN_MAX;
 
 // A coup as the play start announces it.
 struct CoupRecord {

@@ -10,8 +10,10 @@ namespace bac::server {
 using Money = std::int64_t;
 using Stakes = std::array<Money, kPositions>;
 
-// Values of DEF_TABLE_COMMISSION / DEF_TABLE_NO_COMMISSION.
-enum class CommissionType : std::uint8_t { Commission = 1, NoCommission = 2 };
+enum class CommissionType : std::uint8_t {
+    Commission = BetProtocol::DEF_TABLE_COMMISSION,
+    NoCommission = BetProtocol::DEF_TABLE_NO_COMMISSION,
+};
 
 // Stakes above this are refused everywhere, so that 12 × stake and the sum of five credits stay
 // far inside an int64.

@@ -9,8 +9,8 @@
 
 namespace bac::server {
 
-// The scoreboard field is 200 bytes; one byte is kept for the terminating zero.
-inline constexpr std::size_t kScoreboardTextMax = 199;
+// One byte of the scoreboard field is kept for the terminating zero.
+inline constexpr std::size_t kScoreboardTextMax = BetProtocol::DEF_TABLE_SCOREBOARD_MAX - 1;
 
 // The results of the coups of the running shoe: what the history message and the lobby's
 // scoreboard update carry.

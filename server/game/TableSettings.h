@@ -11,17 +11,18 @@
 
 namespace bac::server {
 
-// Values of DEF_TABLE_SQUEEZE / DEF_TABLE_NO_SQUEEZE.
-enum class SqueezeType : std::uint8_t { Squeeze = 1, NoSqueeze = 2 };
+enum class SqueezeType : std::uint8_t {
+    Squeeze = BetProtocol::DEF_TABLE_SQUEEZE,
+    NoSqueeze = BetProtocol::DEF_TABLE_NO_SQUEEZE,
+};
 
-// Values of DEF_GAMESTATE_SHUFFLE … DEF_GAMESTATE_CALC_WAIT.
 enum class TablePhase : std::uint8_t {
-    Shuffle = 1,
-    BetTime = 2,
-    BetTimeEnd = 3,
-    Playing = 4,
-    GameEnd = 5,
-    CalcWait = 6,
+    Shuffle = BetProtocol::DEF_GAMESTATE_SHUFFLE,
+    BetTime = BetProtocol::DEF_GAMESTATE_BETTIME,
+    BetTimeEnd = BetProtocol::DEF_GAMESTATE_BETTIME_END,
+    Playing = BetProtocol::DEF_GAMESTATE_PLAYING,
+    GameEnd = BetProtocol::DEF_GAMESTATE_GAMEEND,
+    CalcWait = BetProtocol::DEF_GAMESTATE_CALC_WAIT,
 };
 
 inline constexpr int kTableCount = 10;
