@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& b = link.parts.back();
     info.strQid = a;
     info.strEmail = b;
-    const WalletPlatform android{WalletPlatform::Kind::Android, "", ""};
-    const WalletPlatform web{WalletPlatform::Kind::WebPlayer, a, b};
+    const WalletPlatform android{bac::platform::PlatformKind::Android, "", ""};
+    const WalletPlatform web{bac::platform::PlatformKind::Web, a, b};
 
     check_shape(address.qr_login(info, android), origin, 5);
     check_shape(address.qr_login(info, web), origin, 5);

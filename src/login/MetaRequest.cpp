@@ -23,11 +23,11 @@ std::string compact_json(std::initializer_list<Field> fields) {
 // The browser and platform words of the login and purchase requests.
 std::pair<std::string, std::string> client_words(const WalletPlatform& client) {
     switch (client.kind) {
-        case WalletPlatform::Kind::Android:
+        case platform::PlatformKind::Android:
             return {"chrome", "mobileweb"};
-        case WalletPlatform::Kind::Editor:
+        case platform::PlatformKind::Desktop:
             return {"Other", "web"};
-        case WalletPlatform::Kind::WebPlayer:
+        case platform::PlatformKind::Web:
             break;
     }
     return {client.browser, client.platform};

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "login/LineReader.h"
+#include "platform/Clock.h"
 #include "platform/HttpClient.h"
 
 namespace bac::login {
@@ -64,6 +65,13 @@ void download(platform::HttpClient& http, const std::string& url, std::string_vi
 }
 
 }  // namespace
+
+NoticeManager::NoticeManager(const platform::Clock& clock)
+    : m_clock([&clock] {
+          // The platform counts local time in 100-ns ticks from 0001-01-01, where kMinDate is.
+          return CNoticeInfo::kMinDate +
+                 std::chrono::seconds{clock.local_ticks() / platform::Clock::kTicksPerSecond};
+      }) {}
 
 void NoticeManager::Init(std::string strGameName, std::string strNoticeLink,
                          std::string strPopupLink) {

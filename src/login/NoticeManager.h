@@ -14,8 +14,9 @@
 #include "login/CNoticeInfo.h"
 
 namespace bac::platform {
+class Clock;
 class HttpClient;
-}
+}  // namespace bac::platform
 
 namespace bac::login {
 
@@ -25,6 +26,8 @@ class NoticeManager {
     using Done = std::function<void()>;
 
     explicit NoticeManager(LocalClock clock) : m_clock(std::move(clock)) {}
+    // Reads the local time of the platform clock, which must outlive the manager.
+    explicit NoticeManager(const platform::Clock& clock);
 
     std::map<std::string, std::string> mapInfo;
     std::map<std::string, int32_t> mapVersion;

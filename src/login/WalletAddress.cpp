@@ -72,13 +72,13 @@ std::optional<std::string> WalletAddress::qr_login(const Myinfo& info,
                                                    const WalletPlatform& client) const {
     constexpr std::string_view kPattern = "/login/{0}/{2}/{3}/{1}";
     switch (client.kind) {
-        case WalletPlatform::Kind::Android:
+        case platform::PlatformKind::Android:
             return fill(m_settings.wallet_origin, kPattern,
                         {info.strGCD, info.strQid, "mobile", "chrome"}, Spaces::Remove);
-        case WalletPlatform::Kind::WebPlayer:
+        case platform::PlatformKind::Web:
             return fill(m_settings.wallet_origin, kPattern,
                         {info.strGCD, info.strQid, "mobileweb", client.browser}, Spaces::Remove);
-        case WalletPlatform::Kind::Editor:
+        case platform::PlatformKind::Desktop:
             break;
     }
     return std::nullopt;
@@ -95,10 +95,10 @@ std::optional<std::string> WalletAddress::point_purchase(const Myinfo& info,
                                                          std::string_view trade_id) const {
     std::string platform = "web";
     std::string browser = "Other";
-    if (client.kind == WalletPlatform::Kind::Android) {
+    if (client.kind == platform::PlatformKind::Android) {
         platform = "mobile";
         browser = "chrome";
-    } else if (client.kind == WalletPlatform::Kind::WebPlayer) {
+    } else if (client.kind == platform::PlatformKind::Web) {
         platform = client.platform;
         browser = client.browser;
     }
@@ -111,7 +111,7 @@ std::optional<std::string> WalletAddress::nft_mint(const Myinfo& info, const Wal
                                                    std::string_view trade_id, std::string_view name,
                                                    std::string_view image_hash,
                                                    std::string_view meta_hash) const {
-    if (client.kind == WalletPlatform::Kind::Android) {
+    if (client.kind == platform::PlatformKind::Android) {
         return fill(m_settings.wallet_origin,
                     "/nft-minting/{0}/mobile/chrome/{1}/{2}/{3}/{4}/baccarat",
                     {info.strGCD, trade_id, image_hash, meta_hash, name}, Spaces::Remove);
@@ -123,7 +123,7 @@ std::optional<std::string> WalletAddress::nft_mint(const Myinfo& info, const Wal
 std::optional<std::string> WalletAddress::nft_burn(const Myinfo& info, const WalletPlatform& client,
                                                    int64_t token_id) const {
     const std::string token = std::to_string(token_id);
-    if (client.kind == WalletPlatform::Kind::Android) {
+    if (client.kind == platform::PlatformKind::Android) {
         return fill(m_settings.wallet_origin, "/nft-burn/{0}/mobile/chrome/{1}/baccarat",
                     {info.strGCD, token}, Spaces::Remove);
     }

@@ -25,7 +25,7 @@ class WalletAddress {
 
     explicit WalletAddress(Settings settings) : m_settings(std::move(settings)) {}
 
-    // Android and the web player; the editor has no such address.
+    // Android and the web player; the desktop editor has no such address.
     std::optional<std::string> qr_login(const Myinfo& info, const WalletPlatform& client) const;
     std::optional<std::string> direct_login(const Myinfo& info) const;
     std::optional<std::string> point_purchase(const Myinfo& info, const WalletPlatform& client,

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "platform/PlatformInfo.h"
+
 namespace bac::login {
 
 struct WalletPlatform {
-    enum class Kind { Editor, Android, WebPlayer };
-
-    Kind kind = Kind::Android;
+    platform::PlatformKind kind = platform::PlatformKind::Android;
     // The web-page facade's GetBrowser() and GetPlatform(); read only in the web player.
     std::string browser;
     std::string platform;

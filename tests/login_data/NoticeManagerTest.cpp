@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "login/LineReader.h"
+#include "platform/Clock.h"
 #include "platform/HttpClient.h"
 
 namespace bac::login {
@@ -355,6 +356,42 @@ TEST(NoticeManager, DownloadsRunTheSelectionOnTheInjectedClock) {
     EXPECT_EQ(http.urls.back(), "");
     http.pending({true, 200, "<POPUP>\n<FLAG>true</FLAG>\n</POPUP>\n", ""});
     EXPECT_EQ(manager.mapPopup.size(), 1u);
+}
+
+// Local time as the platform hands it out: 100-ns ticks counted from 0001-01-01.
+class FixedClock : public platform::Clock {
+  public:
+    double monotonic_seconds() const override { return 0; }
+    std::int64_t local_ticks() const override { return ticks; }
+    std::int64_t utc_unix_seconds() const override { return 0; }
+
+    void set(std::chrono::sys_seconds local) {
+        ticks = kUnixEpochTicks + local.time_since_epoch().count() * kTicksPerSecond + 1234;
+    }
+    std::int64_t ticks = 0;
+};
+
+TEST(NoticeManager, ReadsTheLocalTimeOfThePlatformClock) {
+    using std::chrono::sys_days;
+    FixedClock clock;
+    NoticeManager manager(clock);
+    manager.Init("mobile_bacara", "n", "");
+    FakeHttp http;
+    const struct {
+        std::chrono::sys_seconds local;
+        bool valid;
+    } cases[] = {
+        {sys_days{std::chrono::year{2024} / 5 / 1} + hours{23} + minutes{59}, true},
+        {sys_days{std::chrono::year{2024} / 5 / 1} + hours{23} + minutes{59} + seconds{30}, false},
+        {sys_days{std::chrono::year{2024} / 5 / 1}, true},
+        {sys_days{std::chrono::year{2024} / 4 / 30} + hours{23} + minutes{59} + seconds{59}, false},
+    };
+    for (const auto& c : cases) {
+        clock.set(c.local);
+        manager.LoadNoticeXmlData(http, nullptr);
+        http.pending({true, 200, document(notice("0", "m")), ""});
+        EXPECT_EQ(manager.IsNotice(), c.valid) << c.local.time_since_epoch().count();
+    }
 }
 
 TEST(NoticeManager, GetFileName) {

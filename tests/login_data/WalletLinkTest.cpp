@@ -11,7 +11,7 @@
 namespace bac::login {
 namespace {
 
-using Kind = WalletPlatform::Kind;
+using Kind = platform::PlatformKind;
 
 const std::string G = Myinfo::kDefaultGCD;
 
@@ -38,11 +38,11 @@ TEST(MetaRequest, LoginAndPurchaseFollowThePlatformKind) {
              R"(","browser":"chrome","platform":"mobileweb"})",
          R"({"type":"UseToken","gcd":")" + G +
              R"(","num":"-5","tradeId":"T 1","tokenName":"KVT","browser":"chrome","platform":"mobileweb"})"},
-        {Kind::Editor,
+        {Kind::Desktop,
          R"({"type":"vxqs","qid":"Q1","gcd":")" + G + R"(","browser":"Other","platform":"web"})",
          R"({"type":"UseToken","gcd":")" + G +
              R"(","num":"-5","tradeId":"T 1","tokenName":"KVT","browser":"Other","platform":"web"})"},
-        {Kind::WebPlayer,
+        {Kind::Web,
          R"({"type":"vxqs","qid":"Q1","gcd":")" + G +
              R"(","browser":"Chrome 1","platform":"mobileweb"})",
          R"({"type":"UseToken","gcd":")" + G +
@@ -113,9 +113,9 @@ TEST(WalletAddress, EveryRowOnEveryPlatformKind) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
-        EXPECT_EQ(r.build(on(Kind::Editor)), full(r.editor));
+        EXPECT_EQ(r.build(on(Kind::Desktop)), full(r.editor));
         EXPECT_EQ(r.build(on(Kind::Android)), full(r.android));
-        EXPECT_EQ(r.build(on(Kind::WebPlayer)), full(r.web));
+        EXPECT_EQ(r.build(on(Kind::Web)), full(r.web));
     }
     EXPECT_EQ(address.qr_wallet_login(), "https://qr.test:15092/api/users/login/qr");
     EXPECT_EQ(address.wallet_store_page(),
@@ -133,7 +133,7 @@ TEST(WalletAddress, ValuesCannotChangeTheAddressShape) {
     // Rows that keep spaces encode them.
     EXPECT_EQ(address.create_wallet(info),
               "https://wallet.test/m/createWallet/gcd=" + G + "&email=a%20b%26num%3D9%23x");
-    EXPECT_EQ(address.nft_mint(info, on(Kind::Editor), "M", "딜러 A", "i", "m"),
+    EXPECT_EQ(address.nft_mint(info, on(Kind::Desktop), "M", "딜러 A", "i", "m"),
               "https://wallet.test/nft-minting/KVT/M/%EB%94%9C%EB%9F%ACA/i/m");
 
     // A whole segment of dots would climb the path: no address. Inside a segment dots are text.
