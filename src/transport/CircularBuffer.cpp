@@ -30,7 +30,7 @@ CircularBuffer::CircularBuffer(const CircularBuffer& other) {
 
 bool CircularBuffer::PutData(uint8_t data) {
     std::lock_guard guard(lock);
-    while (IsOverFlowCondition(1)) {
+    while (overflows(1)) {
         if (!BufferResize()) {
             return false;
         }
@@ -49,12 +49,12 @@ bool CircularBuffer::PutData(const uint8_t* data, int len) {
         spdlog::error("CCircularBuffer::PutData len is <=0");
         return false;
     }
-    while (IsOverFlowCondition(len)) {
+    while (overflows(len)) {
         if (!BufferResize()) {
             return false;
         }
     }
-    if (IsIndexOverFlow(len)) {
+    if (tailPos + len >= capacity) {
         const int first = capacity - tailPos;
         std::memcpy(buffer.get() + tailPos, data, static_cast<size_t>(first));
         const int rest = len - first;
@@ -84,7 +84,7 @@ void CircularBuffer::GetData(uint8_t* data, int len) const {
 
 int CircularBuffer::GetOutData(uint8_t* data) {
     std::lock_guard guard(lock);
-    const int count = GetValidCount();
+    const int count = valid_count();
     GetData(data, count);
     headPos = tailPos;
     return count;
@@ -92,7 +92,7 @@ int CircularBuffer::GetOutData(uint8_t* data) {
 
 bool CircularBuffer::HeadIncrease(int increasement) {
     std::lock_guard guard(lock);
-    const int count = std::min(increasement, GetValidCount());
+    const int count = std::min(increasement, valid_count());
     if (count > 0) {
         headPos = (headPos + count) % capacity;
     }
@@ -113,8 +113,13 @@ void CircularBuffer::Clear() {
 
 int CircularBuffer::GetValidCount() const {
     std::lock_guard guard(lock);
-    const int count = tailPos - headPos;
-    return count < 0 ? count + capacity : count;
+    return valid_count();
+}
+
+std::span<const uint8_t> CircularBuffer::GetFragment() const {
+    std::lock_guard guard(lock);
+    const int run = tailPos >= headPos ? tailPos - headPos : capacity - headPos;
+    return {buffer.get() + headPos, static_cast<size_t>(run)};
 }
 
 int CircularBuffer::GetFragmentSize() const {
@@ -124,7 +129,7 @@ int CircularBuffer::GetFragmentSize() const {
 
 bool CircularBuffer::IsOverFlowCondition(int len) const {
     std::lock_guard guard(lock);
-    return len >= capacity - GetValidCount();
+    return overflows(len);
 }
 
 bool CircularBuffer::IsIndexOverFlow(int len) const {
@@ -141,7 +146,7 @@ bool CircularBuffer::BufferResize() {
         return false;
     }
     std::lock_guard guard(lock);
-    std::vector<uint8_t> held(static_cast<size_t>(GetValidCount()));
+    std::vector<uint8_t> held(static_cast<size_t>(valid_count()));
     const int count = GetOutData(held.data());
     SetEmpty();
     capacity *= 2;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace bac {
 
@@ -39,6 +40,9 @@ class CircularBuffer {
     // Forgets the contents and zeroes the array.
     void Clear();
 
+    // The readable run that GetFragmentSize() measures, in place; valid until the next write.
+    std::span<const uint8_t> GetFragment() const;
+
     int GetBufferSize() const { return capacity; }
     int GetHeadPos() const { return headPos; }
     int GetTailPos() const { return tailPos; }
@@ -55,6 +59,13 @@ class CircularBuffer {
     bool BufferResize();
 
   private:
+    // The locked operations share these, so each takes the lock once.
+    int valid_count() const {
+        const int count = tailPos - headPos;
+        return count < 0 ? count + capacity : count;
+    }
+    bool overflows(int len) const { return len >= capacity - valid_count(); }
+
     int capacity;
     int capacityMax;
     std::unique_ptr<uint8_t[]> buffer;

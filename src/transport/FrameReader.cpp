@@ -1,10 +1,63 @@
 #include "transport/FrameReader.h"
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include <spdlog/spdlog.h>
 
 namespace bac::transport {
+
+// The cutting rules run over one of two sources: the ring, when bytes of an earlier message
+// wait there, or straight over the new message when the ring is empty (the common case, which
+// then copies nothing but the bytes of a frame left incomplete at its end).
+class FrameReader::RingSource {
+  public:
+    explicit RingSource(FrameReader& r) : r_(r) {}
+    int held() const { return r_.recvBuffer.GetValidCount(); }
+    void peek(uint8_t* out, int n) const { r_.recvBuffer.GetData(out, n); }
+    void consume(int n) { r_.recvBuffer.HeadIncrease(n); }
+    void drop() { r_.recvBuffer.SetEmpty(); }
+    // In place when the body does not wrap; the bytes stay put until the next write, which
+    // comes only after cutting.
+    std::span<const uint8_t> take(int n) {
+        std::span<const uint8_t> body = r_.recvBuffer.GetFragment();
+        if (body.size() >= static_cast<size_t>(n)) {
+            body = body.first(static_cast<size_t>(n));
+        } else {
+            r_.recvBuffer.GetData(r_.parseBufferTemp.data(), n);
+            body = {r_.parseBufferTemp.data(), static_cast<size_t>(n)};
+        }
+        r_.recvBuffer.HeadIncrease(n);
+        return body;
+    }
+
+  private:
+    FrameReader& r_;
+};
+
+class FrameReader::SpanSource {
+  public:
+    SpanSource(FrameReader& r, std::span<const uint8_t> data) : r_(r), data_(data) {}
+    int held() const { return static_cast<int>(data_.size() - pos_); }
+    void peek(uint8_t* out, int n) const { std::memcpy(out, data_.data() + pos_, n); }
+    void consume(int n) { pos_ += static_cast<size_t>(n); }
+    void drop() {
+        pos_ = data_.size();
+        r_.recvBuffer.SetEmpty();
+    }
+    std::span<const uint8_t> take(int n) {
+        auto body = data_.subspan(pos_, static_cast<size_t>(n));
+        pos_ += static_cast<size_t>(n);
+        return body;
+    }
+    std::span<const uint8_t> rest() const { return data_.subspan(pos_); }
+
+  private:
+    FrameReader& r_;
+    std::span<const uint8_t> data_;
+    size_t pos_ = 0;
+};
 
 FrameReader::FrameReader(Sink sink) : sink_(std::move(sink)) {}
 
@@ -13,46 +66,75 @@ void FrameReader::reset() {
     mainKeyLength = 0;
 }
 
-void FrameReader::resync() {
-    recvBuffer.SetEmpty();
-}
-
 void FrameReader::feed(std::span<const uint8_t> data) {
     if (data.empty()) {
         spdlog::info("card net read : {}", data.size());
         return;
     }
-    // A message longer than the ring could ever hold is refused by the ring as well; the check
-    // keeps the length inside the int that the ring takes.
-    if (data.size() >= static_cast<size_t>(RECV_RING_LIMIT) ||
-        !recvBuffer.PutData(data.data(), static_cast<int>(data.size()))) {
+    // The ring takes at most capacity - 1 - held bytes after all growth; checking first keeps
+    // the length inside the int the ring takes and gives the direct path the same limit.
+    const int held = recvBuffer.GetValidCount();
+    if (data.size() > static_cast<size_t>(RECV_RING_LIMIT - 1 - held)) {
         spdlog::error("PutData Error");
         return;
     }
-
-    for (;;) {
-        const int held = recvBuffer.GetValidCount();
-        if (held <= KEY_SIZE) {
+    std::span<const uint8_t> rest = data;
+    // Bytes of an earlier message wait in the ring: top it up with just what its next step
+    // needs, so that once its frame is cut the rest of the message is read in place. The
+    // cutting rules see the same bytes in the same order as if all had gone into the ring.
+    while (recvBuffer.GetValidCount() > 0) {
+        RingSource ring(*this);
+        const Cut step = cut(ring);
+        if (step.dropped) {
             return;
         }
-        recvBuffer.GetData(headPacketMain.data(), KEY_SIZE);
+        if (recvBuffer.GetValidCount() == 0) {
+            break;
+        }
+        if (rest.empty()) {
+            return;
+        }
+        const size_t take = std::min(step.missing, rest.size());
+        recvBuffer.PutData(rest.data(), static_cast<int>(take));
+        rest = rest.subspan(take);
+    }
+    if (rest.empty()) {
+        return;
+    }
+    SpanSource direct(*this, rest);
+    if (!cut(direct).dropped) {
+        const auto left = direct.rest();
+        if (!left.empty()) {
+            recvBuffer.PutData(left.data(), static_cast<int>(left.size()));
+        }
+    }
+}
+
+template <class Source>
+FrameReader::Cut FrameReader::cut(Source& source) {
+    for (;;) {
+        const int held = source.held();
+        if (held <= KEY_SIZE) {
+            return {false, static_cast<size_t>(KEY_SIZE + 1 - held)};
+        }
+        source.peek(headPacketMain.data(), KEY_SIZE);
         const uint32_t mainKey = load_u32(headPacketMain.data());
         if (KEY_GETKEY(mainKey) != m_nKeyMain) {
-            resync();
-            return;
+            source.drop();
+            return {true, 0};
         }
         mainKeyLength = KEY_GETLENGTH(mainKey);
         // Such a frame would wait for bytes the ring can never hold and stall the connection.
         if (KEY_SIZE + mainKeyLength > static_cast<uint32_t>(RECV_RING_LIMIT - 1)) {
             spdlog::error("frame of {} bytes can never fit the receive ring; dropping held bytes",
                           mainKeyLength);
-            resync();
-            return;
+            source.drop();
+            return {true, 0};
         }
         if (static_cast<uint32_t>(held) < KEY_SIZE + mainKeyLength) {
-            return;
+            return {false, KEY_SIZE + mainKeyLength - static_cast<size_t>(held)};
         }
-        recvBuffer.HeadIncrease(KEY_SIZE);
+        source.consume(KEY_SIZE);
 
         uint32_t sum = 0;
         while (sum < mainKeyLength) {
@@ -62,15 +144,15 @@ void FrameReader::feed(std::span<const uint8_t> data) {
             if (left < static_cast<uint32_t>(KEY_SIZE)) {
                 spdlog::error(
                     "part header cut off by its frame ({} bytes left); dropping held bytes", left);
-                resync();
-                return;
+                source.drop();
+                return {true, 0};
             }
-            recvBuffer.GetData(headPacketPart.data(), KEY_SIZE);
-            recvBuffer.HeadIncrease(KEY_SIZE);
+            source.peek(headPacketPart.data(), KEY_SIZE);
+            source.consume(KEY_SIZE);
             const uint32_t partKey = load_u32(headPacketPart.data());
             if (KEY_GETKEY(partKey) != m_nKeyPart) {
-                resync();
-                return;
+                source.drop();
+                return {true, 0};
             }
             const uint32_t partLength = KEY_GETLENGTH(partKey);
             if (partLength > left - KEY_SIZE || partLength > parseBufferTemp.size()) {
@@ -78,14 +160,12 @@ void FrameReader::feed(std::span<const uint8_t> data) {
                     "part of {} bytes overruns its frame ({} left) or the staging buffer; "
                     "dropping held bytes",
                     partLength, left - KEY_SIZE);
-                resync();
-                return;
+                source.drop();
+                return {true, 0};
             }
-            const int n = static_cast<int>(partLength);
-            recvBuffer.GetData(parseBufferTemp.data(), n);
-            recvBuffer.HeadIncrease(n);
+            const auto body = source.take(static_cast<int>(partLength));
             try {
-                sink_(std::span<const uint8_t>(parseBufferTemp.data(), partLength));
+                sink_(body);
             } catch (const std::exception& e) {
                 spdlog::error("{}", e.what());
             } catch (...) {

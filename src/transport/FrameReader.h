@@ -40,8 +40,14 @@ class FrameReader {
     const CircularBuffer& ring() const { return recvBuffer; }
 
   private:
-    // Drops everything held; cutting starts again with the next message.
-    void resync();
+    class RingSource;
+    class SpanSource;
+    struct Cut {
+        bool dropped;    // a bad header emptied the ring
+        size_t missing;  // otherwise: bytes still needed before cutting can go on
+    };
+    template <class Source>
+    Cut cut(Source& source);
 
     Sink sink_;
     std::array<uint8_t, PART_STAGING_SIZE> parseBufferTemp{};

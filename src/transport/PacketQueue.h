@@ -19,6 +19,17 @@ class PacketQueue {
         count_.store(items_.size() - head_, std::memory_order_release);
     }
 
+    // Moves every body of batch to the end of the queue under one lock; batch is left empty
+    // with its capacity.
+    void push_all(std::vector<std::vector<uint8_t>>& batch) {
+        std::lock_guard guard(mutex_);
+        for (auto& body : batch) {
+            items_.push_back(std::move(body));
+        }
+        batch.clear();
+        count_.store(items_.size() - head_, std::memory_order_release);
+    }
+
     // A lock-free look for the main loop's quick return; a push may land right after it.
     bool empty() const { return count_.load(std::memory_order_acquire) == 0; }
 

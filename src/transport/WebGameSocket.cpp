@@ -105,11 +105,11 @@ void WebGameSocket::ReceivePacket(std::vector<uint8_t> bodyPacket) {
     }
 }
 
-void WebGameSocket::update() {
+bool WebGameSocket::update() {
     if (lstPacket.empty()) {
-        return;
+        return false;
     }
-    lstPacket.take_one([this](const std::vector<uint8_t>& body) { ProcessPacket(body); });
+    return lstPacket.take_one([this](const std::vector<uint8_t>& body) { ProcessPacket(body); });
 }
 
 void WebGameSocket::ProcessPacket(std::span<const uint8_t> bodyPacket) {

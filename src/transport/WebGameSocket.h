@@ -61,8 +61,9 @@ class WebGameSocket {
     void readCallback(std::span<const uint8_t> data);
     void ReceivePacket(std::vector<uint8_t> bodyPacket);
 
-    // Main loop, once per frame: hands the oldest queued body, if any, to ProcessPacket.
-    void update();
+    // Main loop, once per frame: hands the oldest queued body, if any, to ProcessPacket; true
+    // when it did.
+    bool update();
     // Runs the dispatcher on one body; whatever it throws is logged and the loop goes on.
     void ProcessPacket(std::span<const uint8_t> bodyPacket);
 
@@ -80,6 +81,8 @@ class WebGameSocket {
     std::unique_ptr<JvCrypt> m_pJvcrypt;
     transport::PacketQueue lstPacket;
     Dispatcher dispatcher_;
+    // Bodies cut from the message being read (socket thread only), queued together at its end.
+    std::vector<std::vector<uint8_t>> pending_;
 
     std::array<uint8_t, MAX_PACKET + 1> sendbuff{};
     std::array<uint8_t, MAX_PACKET_WITHCRC + 1> Srcbuff{};

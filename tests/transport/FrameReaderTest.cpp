@@ -189,8 +189,10 @@ class SplitStream : public ::testing::Test {
 
     Collector parked() {
         Collector col;
+        // In two messages, so that it passes through the ring and leaves its positions there.
         const Bytes primer = frame({filled(MAX_PACKET_RECV - 2 - 8, 9)});
-        col.reader.feed(primer);
+        col.reader.feed(std::span(primer).first(100));
+        col.reader.feed(std::span(primer).subspan(100));
         col.bodies.clear();
         EXPECT_EQ(col.reader.ring().GetHeadPos(), MAX_PACKET_RECV - 2);
         return col;
