@@ -1,0 +1,99 @@
+#pragma once
+// The protocol side of one game connection, without any socket: bytes in (on_message), frames
+// out (ConnectionOutput). Client frames are cut, descrambled, CRC- and sequence-checked; a
+// frame that fails is dropped and counted, and a connection with more than kMaxFailures is
+// closed. Accepted bodies drive the login, balance, options and table requests.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "server/ServerContext.h"
+
+namespace bac::server {
+
+class ConnectionOutput {
+  public:
+    virtual ~ConnectionOutput() = default;
+    // One binary WebSocket message (it may hold several frames).
+    virtual void send_message(std::vector<uint8_t> bytes) = 0;
+    // Closes with this WebSocket close code once what was sent before has gone out.
+    virtual void close(int code) = 0;
+};
+
+struct SessionStats {
+    uint64_t frames_ok = 0;
+    uint64_t frames_dropped = 0;   // bad CRC, replayed or skipped sequence, bad length
+    uint64_t bodies_bad = 0;       // accepted frame, but a body we cannot take
+    uint64_t bytes_discarded = 0;  // header marker errors that emptied the receive ring
+};
+
+class GameSession {
+  public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kMaxFailures = 8;
+    static constexpr int kCloseTooManyFailures = 4400;
+    static constexpr int kCloseKeepalive = 4408;
+    static constexpr int kCloseDuplicateLogin = 4409;
+
+    GameSession(ServerContext& context, ConnectionOutput& out, uint64_t id, std::string peer);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Sends the key message with fresh session keys.
+    void start(Clock::time_point now);
+    void on_message(std::span<const uint8_t> bytes, Clock::time_point now);
+    // Called about once per keepalive period: sends the keepalive, closes a silent connection.
+    void on_tick(Clock::time_point now);
+    // The socket is gone: leave the registry, the tables and the wallet.
+    void on_closed();
+
+    // Queues one body as a frame; the frames queued while one client message is handled go
+    // out together as one WebSocket message.
+    void send_body(std::span<const uint8_t> body);
+    void flush();
+    // Closes the connection (after what is queued).
+    void close(int code, const std::string& why);
+
+    uint64_t id() const { return id_; }
+    const std::string& peer() const { return peer_; }
+    std::optional<int64_t> account_id() const { return account_id_; }
+    const SessionStats& stats() const { return stats_; }
+    bool closing() const { return closing_; }
+
+  private:
+    struct Codec;
+    void on_body(std::span<const uint8_t> body);
+    void on_part(std::span<const uint8_t> part);
+    void failure(const std::string& what);
+    void bad_body(const std::string& what, std::span<const uint8_t> body);
+    void handle_request(std::span<const uint8_t> body);
+    void on_qid_request(std::span<const uint8_t> body);
+    void on_login_check(std::span<const uint8_t> body);
+    void complete_login(const std::string& account_name);
+    void on_balance();
+    void on_option_save(std::span<const uint8_t> body);
+    void on_table_move(std::span<const uint8_t> body, bool in);
+    void kicked_by_duplicate();
+
+    ServerContext& ctx_;
+    ConnectionOutput& out_;
+    uint64_t id_;
+    std::string peer_;
+    std::unique_ptr<Codec> codec_;
+    std::vector<uint8_t> outbox_;
+    SessionStats stats_;
+    int failures_ = 0;
+    bool closing_ = false;
+    bool in_message_ = false;
+    Clock::time_point last_heard_{};
+    std::string qid_;
+    std::optional<int64_t> account_id_;
+};
+
+}  // namespace bac::server

@@ -1,0 +1,554 @@
+// Every use of Boost.Beast in the server is in this file: it compiles slowly.
+#include "server/NetServer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <map>
+#include <optional>
+
+#include "server/FeedService.h"
+#include "server/GameSession.h"
+
+namespace bac::server {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+namespace ssl = net::ssl;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr size_t kMaxWsMessage = 64 * 1024;
+constexpr size_t kMaxHttpBody = 16 * 1024;
+constexpr auto kHttpTimeout = std::chrono::seconds(30);
+constexpr auto kWalletTick = std::chrono::milliseconds(100);
+
+// A connection the server can ask to wind down when it stops.
+class Live {
+  public:
+    virtual ~Live() = default;
+    virtual void shutdown() = 0;
+};
+
+template <class Stream>
+constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+
+std::string endpoint_text(const tcp::endpoint& ep) {
+    auto a = ep.address();
+    return a.is_v6() ? fmt::format("[{}]:{}", a.to_string(), ep.port())
+                     : fmt::format("{}:{}", a.to_string(), ep.port());
+}
+
+}  // namespace
+
+struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
+    net::io_context& io;
+    ServerContext& ctx;
+    std::optional<ssl::context> tls;
+    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    std::vector<std::string> lines;
+    std::map<uint64_t, std::weak_ptr<Live>> live;
+    uint64_t next_id = 1;
+    bool stopping = false;
+    std::function<void()> on_done;
+    net::steady_timer wallet_timer;
+
+    Impl(net::io_context& i, ServerContext& c) : io(i), ctx(c), wallet_timer(i) {}
+
+    void add_live(uint64_t id, std::weak_ptr<Live> l) { live[id] = std::move(l); }
+    void remove_live(uint64_t id) {
+        live.erase(id);
+        if (stopping && live.empty() && on_done) {
+            auto done = std::move(on_done);
+            on_done = nullptr;
+            net::post(io, done);
+        }
+    }
+    bool blocked(const std::string& address) const {
+        const auto& b = ctx.settings.blocked;
+        return std::find(b.begin(), b.end(), address) != b.end();
+    }
+    void tick_wallet() {
+        wallet_timer.expires_after(kWalletTick);
+        wallet_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || self->stopping) {
+                return;
+            }
+            self->ctx.wallet.tick(WalletSimulator::Clock::now());
+            self->tick_wallet();
+        });
+    }
+};
+
+namespace {
+
+// ---- game connections -------------------------------------------------------------------
+
+template <class Stream>
+class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
+                     public ConnectionOutput,
+                     public Live {
+  public:
+    template <class... Args>
+    WsConnection(std::shared_ptr<NetServer::Impl> server, uint64_t id, std::string peer,
+                 bool blocked, Args&&... args)
+        : server_(std::move(server)),
+          ws_(std::forward<Args>(args)...),
+          timer_(ws_.get_executor()),
+          id_(id),
+          peer_(std::move(peer)),
+          blocked_(blocked),
+          session_(server_->ctx, *this, id, peer_) {}
+
+    void run() {
+        spdlog::info("game connection {} from {} opened", id_, peer_);
+        beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
+        if constexpr (kTls<Stream>) {
+            ws_.next_layer().async_handshake(
+                ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                    if (ec) {
+                        return self->finish("TLS handshake: " + ec.message());
+                    }
+                    self->accept();
+                });
+        } else {
+            accept();
+        }
+    }
+
+    void send_message(std::vector<uint8_t> bytes) override {
+        if (close_code_ || done_) {
+            return;
+        }
+        outbox_.push_back(std::move(bytes));
+        if (!writing_ && accepted_) {
+            write_next();
+        }
+    }
+
+    void close(int code) override {
+        if (close_code_ || done_) {
+            return;
+        }
+        close_code_ = code;
+        if (!writing_ && accepted_) {
+            do_close();
+        }
+    }
+
+    void shutdown() override {
+        if (!accepted_) {
+            beast::get_lowest_layer(ws_).cancel();
+            return;
+        }
+        session_.close(static_cast<int>(websocket::close_code::going_away), "server stopping");
+    }
+
+  private:
+    void accept() {
+        beast::get_lowest_layer(ws_).expires_never();
+        ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+        ws_.read_message_max(kMaxWsMessage);
+        ws_.binary(true);
+        ws_.async_accept([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec) {
+                return self->finish("WebSocket handshake: " + ec.message());
+            }
+            self->accepted_ = true;
+            if (self->blocked_) {
+                spdlog::warn("game connection {}: {} is blocked, refused with 4403", self->id_,
+                             self->peer_);
+                self->close(4403);
+                self->read();
+                return;
+            }
+            self->session_.start(GameSession::Clock::now());
+            if (!self->outbox_.empty() && !self->writing_) {
+                self->write_next();
+            } else if (self->close_code_ && !self->writing_) {
+                self->do_close();
+            }
+            self->read();
+            self->tick();
+        });
+    }
+
+    void read() {
+        ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, size_t) {
+            if (ec) {
+                return self->finish(ec == websocket::error::closed ? "closed by the client"
+                                                                   : ec.message());
+            }
+            if (!self->blocked_ && !self->close_code_) {
+                auto data = self->buffer_.cdata();
+                self->session_.on_message({static_cast<const uint8_t*>(data.data()), data.size()},
+                                          GameSession::Clock::now());
+            }
+            self->buffer_.consume(self->buffer_.size());
+            self->read();
+        });
+    }
+
+    void tick() {
+        timer_.expires_after(std::chrono::seconds(server_->ctx.settings.keepalive_seconds));
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (ec || self->done_) {
+                return;
+            }
+            self->session_.on_tick(GameSession::Clock::now());
+            self->tick();
+        });
+    }
+
+    void write_next() {
+        writing_ = true;
+        ws_.async_write(net::buffer(outbox_.front()),
+                        [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                            self->writing_ = false;
+                            if (ec) {
+                                return self->finish("write: " + ec.message());
+                            }
+                            self->outbox_.pop_front();
+                            if (!self->outbox_.empty()) {
+                                self->write_next();
+                            } else if (self->close_code_) {
+                                self->do_close();
+                            }
+                        });
+    }
+
+    void do_close() {
+        if (close_sent_) {
+            return;
+        }
+        close_sent_ = true;
+        websocket::close_reason reason(static_cast<websocket::close_code>(*close_code_));
+        ws_.async_close(reason, [self = this->shared_from_this()](beast::error_code ec) {
+            self->finish(ec ? "close: " + ec.message()
+                            : fmt::format("closed with code {}", *self->close_code_));
+        });
+    }
+
+    void finish(const std::string& why) {
+        if (done_) {
+            return;
+        }
+        done_ = true;
+        timer_.cancel();
+        session_.on_closed();
+        const auto& st = session_.stats();
+        spdlog::info(
+            "game connection {} from {} closed: {} (frames accepted {}, dropped {}, bad bodies "
+            "{})",
+            id_, peer_, why, st.frames_ok, st.frames_dropped, st.bodies_bad);
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws_).socket().close(ignored);
+        server_->remove_live(id_);
+    }
+
+    std::shared_ptr<NetServer::Impl> server_;
+    websocket::stream<Stream> ws_;
+    net::steady_timer timer_;
+    beast::flat_buffer buffer_;
+    std::deque<std::vector<uint8_t>> outbox_;
+    uint64_t id_;
+    std::string peer_;
+    bool blocked_;
+    bool accepted_ = false;
+    bool writing_ = false;
+    bool close_sent_ = false;
+    bool done_ = false;
+    std::optional<int> close_code_;
+    GameSession session_;
+};
+
+// ---- HTTP connections (feeds, wallet) ----------------------------------------------------
+
+using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
+
+template <class Stream>
+class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream>>, public Live {
+  public:
+    template <class... Args>
+    HttpConnection(std::shared_ptr<NetServer::Impl> server, uint64_t id, std::string kind,
+                   std::string peer, HttpHandler handler, Args&&... args)
+        : server_(std::move(server)),
+          stream_(std::forward<Args>(args)...),
+          id_(id),
+          kind_(std::move(kind)),
+          peer_(std::move(peer)),
+          handler_(std::move(handler)) {}
+
+    void run() {
+        spdlog::debug("{} connection {} from {} opened", kind_, id_, peer_);
+        beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+        if constexpr (kTls<Stream>) {
+            stream_.async_handshake(ssl::stream_base::server,
+                                    [self = this->shared_from_this()](beast::error_code ec) {
+                                        if (ec) {
+                                            return self->finish();
+                                        }
+                                        self->read();
+                                    });
+        } else {
+            read();
+        }
+    }
+
+    void shutdown() override {
+        stop_after_reply_ = true;
+        if (!busy_) {
+            beast::get_lowest_layer(stream_).cancel();
+        }
+    }
+
+  private:
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(kMaxHttpBody);
+        busy_ = false;
+        beast::get_lowest_layer(stream_).expires_after(kHttpTimeout);
+        http::async_read(stream_, buffer_, *parser_,
+                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                             if (ec) {
+                                 return self->finish();
+                             }
+                             self->respond();
+                         });
+    }
+
+    void respond() {
+        busy_ = true;
+        const auto& req = parser_->get();
+        HttpRequest r{std::string(req.method_string()), std::string(req.target()),
+                      std::string(req[http::field::content_type]), req.body()};
+        HttpReply reply;
+        try {
+            reply = handler_(r);
+        } catch (const std::exception& e) {
+            spdlog::error("{} request {} failed: {}", kind_, r.target, e.what());
+            reply = {500, "text/plain; charset=utf-8", "internal error\n"};
+        }
+        spdlog::info("{} {} {} {} -> {}", kind_, peer_, r.method, r.target, reply.status);
+        auto res = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(reply.status), req.version());
+        res->set(http::field::server, "baccarat-server");
+        res->set(http::field::content_type, reply.content_type);
+        res->set(http::field::cache_control, "no-store");
+        res->keep_alive(req.keep_alive() && !stop_after_reply_);
+        if (req.method() != http::verb::head) {
+            res->body() = std::move(reply.body);
+        }
+        res->prepare_payload();
+        http::async_write(stream_, *res,
+                          [self = this->shared_from_this(), res](beast::error_code ec, size_t) {
+                              if (ec || !res->keep_alive() || self->stop_after_reply_) {
+                                  return self->finish();
+                              }
+                              self->read();
+                          });
+    }
+
+    void finish() {
+        if (done_) {
+            return;
+        }
+        done_ = true;
+        beast::error_code ignored;
+        beast::get_lowest_layer(stream_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+        beast::get_lowest_layer(stream_).close();
+        spdlog::debug("{} connection {} from {} closed", kind_, id_, peer_);
+        server_->remove_live(id_);
+    }
+
+    std::shared_ptr<NetServer::Impl> server_;
+    Stream stream_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    uint64_t id_;
+    std::string kind_;
+    std::string peer_;
+    HttpHandler handler_;
+    bool busy_ = false;
+    bool stop_after_reply_ = false;
+    bool done_ = false;
+};
+
+// ---- listeners ---------------------------------------------------------------------------
+
+enum class Kind { Game, Feeds, Wallet };
+
+void accept_loop(std::shared_ptr<NetServer::Impl> server, tcp::acceptor& acceptor, Kind kind) {
+    acceptor.async_accept([server, &acceptor, kind](beast::error_code ec, tcp::socket socket) {
+        if (ec) {
+            if (ec != net::error::operation_aborted) {
+                spdlog::warn("accept: {}", ec.message());
+            }
+            if (!server->stopping && acceptor.is_open()) {
+                accept_loop(server, acceptor, kind);
+            }
+            return;
+        }
+        if (server->stopping) {
+            return;
+        }
+        beast::error_code rec;
+        auto remote = socket.remote_endpoint(rec);
+        std::string peer = rec ? "?" : endpoint_text(remote);
+        std::string address = rec ? "" : remote.address().to_string();
+        uint64_t id = server->next_id++;
+        std::shared_ptr<Live> live;
+        auto& ctx = server->ctx;
+        if (kind == Kind::Game) {
+            bool blocked = server->blocked(address);
+            if (server->tls) {
+                using S = beast::ssl_stream<beast::tcp_stream>;
+                auto c = std::make_shared<WsConnection<S>>(server, id, peer, blocked,
+                                                           std::move(socket), *server->tls);
+                c->run();
+                live = c;
+            } else {
+                auto c = std::make_shared<WsConnection<beast::tcp_stream>>(
+                    server, id, peer, blocked, std::move(socket));
+                c->run();
+                live = c;
+            }
+        } else {
+            HttpHandler handler;
+            std::string name = kind == Kind::Feeds ? "feeds" : "wallet";
+            if (kind == Kind::Feeds) {
+                handler = [&ctx](const HttpRequest& r) {
+                    return handle_feed_request(ctx.settings, r);
+                };
+            } else {
+                handler = [&ctx](const HttpRequest& r) { return ctx.wallet.handle(r); };
+            }
+            if (server->tls) {
+                using S = beast::ssl_stream<beast::tcp_stream>;
+                auto c = std::make_shared<HttpConnection<S>>(server, id, name, peer, handler,
+                                                             std::move(socket), *server->tls);
+                c->run();
+                live = c;
+            } else {
+                auto c = std::make_shared<HttpConnection<beast::tcp_stream>>(
+                    server, id, name, peer, handler, std::move(socket));
+                c->run();
+                live = c;
+            }
+        }
+        server->add_live(id, live);
+        accept_loop(server, acceptor, kind);
+    });
+}
+
+}  // namespace
+
+NetServer::NetServer(net::io_context& io, ServerContext& context)
+    : impl_(std::make_shared<Impl>(io, context)) {}
+
+NetServer::~NetServer() = default;
+
+std::string NetServer::start() {
+    auto& s = impl_->ctx.settings;
+    if (s.tls()) {
+        try {
+            impl_->tls.emplace(ssl::context::tls_server);
+            impl_->tls->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                                    ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
+                                    ssl::context::no_tlsv1_1);
+            impl_->tls->use_certificate_chain_file(s.tls_cert);
+            impl_->tls->use_private_key_file(s.tls_key, ssl::context::pem);
+        } catch (const std::exception& e) {
+            return fmt::format("TLS certificate {} / key {}: {}", s.tls_cert, s.tls_key, e.what());
+        }
+    }
+    struct Want {
+        Kind kind;
+        const char* name;
+        Endpoint* ep;
+        const char* scheme;
+    };
+    bool t = s.tls();
+    Want wants[] = {{Kind::Game, "game", &s.listen_game, t ? "wss" : "ws"},
+                    {Kind::Feeds, "feeds", &s.listen_feeds, t ? "https" : "http"},
+                    {Kind::Wallet, "wallet", &s.listen_wallet, t ? "https" : "http"}};
+    for (auto& w : wants) {
+        beast::error_code ec;
+        auto address = net::ip::make_address(w.ep->host, ec);
+        if (ec) {
+            tcp::resolver resolver(impl_->io);
+            auto results = resolver.resolve(w.ep->host, "", ec);
+            if (ec || results.empty()) {
+                return fmt::format("listen.{}: cannot resolve {}", w.name, w.ep->host);
+            }
+            address = results.begin()->endpoint().address();
+        }
+        auto acc = std::make_unique<tcp::acceptor>(impl_->io);
+        tcp::endpoint ep(address, w.ep->port);
+        acc->open(ep.protocol(), ec);
+        if (!ec) {
+            acc->set_option(net::socket_base::reuse_address(true), ec);
+            acc->bind(ep, ec);
+        }
+        if (!ec) {
+            acc->listen(net::socket_base::max_listen_connections, ec);
+        }
+        if (ec) {
+            return fmt::format("listen.{}: cannot listen on {}: {}", w.name, endpoint_text(ep),
+                               ec.message());
+        }
+        w.ep->port = acc->local_endpoint().port();
+        impl_->lines.push_back(fmt::format("listening {} {}://{}", w.name, w.scheme,
+                                           endpoint_text(acc->local_endpoint())));
+        accept_loop(impl_, *acc, w.kind);
+        impl_->acceptors.push_back(std::move(acc));
+    }
+    impl_->tick_wallet();
+    return {};
+}
+
+std::vector<std::string> NetServer::listening_lines() const {
+    return impl_->lines;
+}
+
+void NetServer::stop(std::function<void()> done) {
+    auto& impl = *impl_;
+    if (impl.stopping) {
+        return;
+    }
+    impl.stopping = true;
+    impl.on_done = std::move(done);
+    impl.wallet_timer.cancel();
+    for (auto& a : impl.acceptors) {
+        beast::error_code ignored;
+        a->close(ignored);
+    }
+    std::vector<std::shared_ptr<Live>> all;
+    for (auto& [id, w] : impl.live) {
+        if (auto l = w.lock()) {
+            all.push_back(l);
+        }
+    }
+    for (auto& l : all) {
+        l->shutdown();
+    }
+    if (impl.live.empty() && impl.on_done) {
+        auto d = std::move(impl.on_done);
+        impl.on_done = nullptr;
+        net::post(impl.io, d);
+    }
+}
+
+}  // namespace bac::server

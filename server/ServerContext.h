@@ -1,0 +1,65 @@
+#pragma once
+// What every game connection shares: settings, the store, the wallet simulator, who is logged
+// in, and the hooks through which the tables take their messages. Single-threaded: it lives on
+// the server's io_context.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+#include "server/AccountStore.h"
+#include "server/ServerSettings.h"
+#include "server/WalletSimulator.h"
+
+namespace bac::server {
+
+class GameSession;
+
+// One lobby entry as the table list shows it.
+struct LobbyTable {
+    uint8_t table_no = 0;
+    uint8_t commission_type = 1;  // DEF_TABLE_COMMISSION / DEF_TABLE_NO_COMMISSION
+    uint8_t squeeze_type = 1;     // DEF_TABLE_SQUEEZE / DEF_TABLE_NO_SQUEEZE
+    int64_t min_bet = 0;
+    int64_t max_bet = 0;
+    std::string scoreboard;  // round result codes, each followed by "|"
+};
+
+// The tables' side of a connection. The default (DefaultTables) seats anyone at tables 1-10
+// and deals nothing; the table engine replaces it.
+class TableHooks {
+  public:
+    virtual ~TableHooks() = default;
+    virtual std::vector<LobbyTable> lobby() = 0;
+    // nResult of PTTABLE_IN_RESULT / PTTABLE_OUT_RESULT: 1 for done.
+    virtual int32_t table_in(GameSession& session, uint8_t table_no) = 0;
+    virtual int32_t table_out(GameSession& session, uint8_t table_no) = 0;
+    // A client game message (byte 0 = 208) of a logged-in session.
+    virtual void game_message(GameSession& session, std::span<const uint8_t> body) = 0;
+    // The session is closing; drop its seat and anything it held.
+    virtual void session_closed(GameSession& session) = 0;
+};
+
+class DefaultTables : public TableHooks {
+  public:
+    std::vector<LobbyTable> lobby() override;
+    int32_t table_in(GameSession& session, uint8_t table_no) override;
+    int32_t table_out(GameSession& session, uint8_t table_no) override;
+    void game_message(GameSession& session, std::span<const uint8_t> body) override;
+    void session_closed(GameSession& session) override;
+
+  private:
+    std::map<const GameSession*, uint8_t> seats_;
+};
+
+struct ServerContext {
+    ServerSettings settings;
+    AccountStore& store;
+    WalletSimulator& wallet;
+    TableHooks& tables;
+    std::map<int64_t, GameSession*> logged_in;  // account id -> its one connection
+};
+
+}  // namespace bac::server
