@@ -12,22 +12,18 @@ std::int64_t Clock::wall_seconds() const {
 }
 
 double Clock::local_offset_seconds() const {
-    const double local = static_cast<double>(local_ticks() - kUnixEpochTicks) / kTicksPerSecond;
-    return local - static_cast<double>(utc_unix_seconds());
+    return static_cast<double>(wall_seconds() - kUnixEpochTicks / kTicksPerSecond -
+                               utc_unix_seconds());
 }
 
 void Clock::begin_frame() {
     const double now = monotonic_seconds();
-    if (!has_last_) {
-        has_last_ = true;
-        last_ = now;
-        delta_ = 0;
-    } else {
-        delta_ = static_cast<float>(now - last_);
-        if (delta_ < 0)
-            delta_ = 0;
-        last_ = now;
-    }
+    double delta = 0;
+    if (has_last_ && now > last_)
+        delta = now - last_;
+    has_last_ = true;
+    last_ = now;
+    delta_ = static_cast<float>(delta);
     // The first measured frame seeds the average; afterwards a quarter of each new frame
     // goes in, which follows a new frame rate within a few frames and hides single hitches.
     if (frames_ <= 1) {
@@ -35,7 +31,7 @@ void Clock::begin_frame() {
     } else {
         smooth_delta_ += (delta_ - smooth_delta_) * 0.25f;
     }
-    time_ += delta_;
+    time_ += delta;
     ++frames_;
 }
 
@@ -60,6 +56,13 @@ std::int64_t RealClock::local_ticks() const {
     localtime_r(&secs, &local);
     return ticks_utc + static_cast<std::int64_t>(local.tm_gmtoff) * kTicksPerSecond +
            kUnixEpochTicks;
+}
+
+double RealClock::local_offset_seconds() const {
+    const std::time_t secs = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&secs, &local);
+    return static_cast<double>(local.tm_gmtoff);
 }
 
 std::int64_t RealClock::utc_unix_seconds() const {

@@ -25,7 +25,7 @@ class Clock {
     // count these.
     std::int64_t wall_seconds() const;
     // Local time minus UTC, in seconds.
-    double local_offset_seconds() const;
+    virtual double local_offset_seconds() const;
 
     // Frame time: the length of the last frame and a smoothed version of it, and the sum of
     // all frame times since the start.
@@ -54,6 +54,7 @@ class RealClock : public Clock {
     double monotonic_seconds() const override;
     std::int64_t local_ticks() const override;
     std::int64_t utc_unix_seconds() const override;
+    double local_offset_seconds() const override;
 };
 
 }  // namespace bac::platform

@@ -45,7 +45,7 @@ Scene::AwakeBatch::~AwakeBatch() {
     // awake() may attach more components; those join the list and wake in turn.
     for (std::size_t i = 0; i < scene_.deferred_awake_.size(); ++i) {
         Component* c = scene_.deferred_awake_[i].get();
-        if (!c || c->awoken_)
+        if (!c || c->awoken_ || c->node().is_template())
             continue;
         c->awoken_ = true;
         c->awake();

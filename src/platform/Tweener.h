@@ -38,10 +38,10 @@ struct TweenParams {
     float delay = 0;
     float duration = 1;
     Ease ease = Ease::Default;
-    std::function<void()> on_start;
+    std::function<void()> on_start{};
     // Value tweens: the current value; other kinds: the eased share 0..1.
-    std::function<void(float)> on_update;
-    std::function<void()> on_complete;
+    std::function<void(float)> on_update{};
+    std::function<void()> on_complete{};
     Space space = Space::Local;
     // Path moves start from where the node is, then pass through the path's points.
     bool move_to_path = true;
