@@ -1,0 +1,41 @@
+#pragma once
+// One cell of a scoreboard: shows the mark of a value, or nothing for 0 and 100 (the empty big
+// road and bead plate cells). The mark sits on a child object so that hiding it leaves the
+// cell in its place in the table layout.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Node.h"
+
+namespace bac {
+
+class BItemHistoryOne : public platform::Cloneable<BItemHistoryOne, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BItemHistoryOne";
+
+    platform::Ref<platform::Node> m_spriteHistoryOne;
+    int iType = 0;
+
+    void SetHistory(int iHistory);
+
+    void awake() override;
+    void remap(const platform::CloneMap& map) override;
+    void describe(nlohmann::json& out) const override;
+    // "sprite": path of the child that carries the mark's Sprite (default "spriteHistoryOne").
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+
+  private:
+    platform::Node* sprite_node();
+
+    std::string m_strSpritePath = "spriteHistoryOne";
+};
+
+namespace roads {
+
+// Sprite name of a cell value (big road and bead plate marks of the result codes, the derived
+// road marks); nullptr for a value without a mark.
+const char* mark_sprite(int value);
+
+}  // namespace roads
+}  // namespace bac
