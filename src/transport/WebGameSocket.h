@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/WebSocketClient.h"
+#include "transport/CMarshal.h"
 #include "transport/FrameFormat.h"
 #include "transport/FrameReader.h"
 #include "transport/JvCrypt.h"
@@ -49,6 +50,17 @@ class WebGameSocket {
     // The key message: new session keys, sequence 0, and every later body goes out scrambled.
     void start_scrambling(int64_t nPublicKey, int64_t nPrivateKey);
     JvCrypt& crypt() { return *m_pJvcrypt; }
+
+    // Marshals the record into a body and sends it like Send(bytes). Records too long for one
+    // frame do not compile.
+    template <Record T>
+    bool SendVX(const T& sendObj) {
+        static_assert(wire_size_v<T> <= static_cast<size_t>(MAX_SEND_BODY),
+                      "record does not fit one frame");
+        std::array<uint8_t, wire_size_v<T>> body{};
+        CMarshal::write(sendObj, body);
+        return Send(std::span<const uint8_t>(body));
+    }
 
     // Frames the whole body as one part and sends it; false (nothing sent, sequence unchanged)
     // for a body longer than MAX_SEND_BODY.

@@ -15,6 +15,14 @@ namespace bac {
 namespace {
 
 using platform::MemoryWebSocket;
+
+struct SampleRecord {
+    uint8_t byCode = 205;
+    uint8_t bySubCode = 3;
+    int32_t nValue = -2;
+    std::array<int64_t, 2> nList{1, 258};
+    BAC_RECORD(SampleRecord, byCode, bySubCode, nValue, nList)
+};
 using test::Bytes;
 using test::from_hex;
 using test::to_hex;
@@ -51,6 +59,13 @@ TEST_F(WebGameSocketTest, PlainSendFramesTheBodyAsOnePart) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(to_hex(sent[0]), "0700ffff0300f3ffcd0307");
     EXPECT_EQ(to_hex(sent[1]), "0400ffff0000f3ff");
+}
+
+TEST_F(WebGameSocketTest, RecordsGoOutAsTheirMarshalledBytes) {
+    ASSERT_TRUE(sock.SendVX(SampleRecord{}));
+    EXPECT_EQ(to_hex(mem->take_sent().at(0)),
+              "1a00ffff1600f3ff"
+              "cd03feffffff01000000000000000201000000000000");
 }
 
 TEST_F(WebGameSocketTest, ScrambledSendMatchesTheReferenceFrames) {
