@@ -4,7 +4,9 @@
 
 #include "GridCells.h"
 #include "LogCapture.h"
+#include "platform/ComponentRegistry.h"
 #include "platform/Scene.h"
+#include "platform/SceneLoader.h"
 #include "platform/ScrollView.h"
 #include "platform/Sprite.h"
 #include "roads/BBigLoad.h"
@@ -14,6 +16,7 @@
 #include "roads/BChana3Road.h"
 #include "roads/BHistoryM.h"
 #include "roads/BItemHistoryOne.h"
+#include "roads/RoadComponents.h"
 
 namespace bac {
 namespace {
@@ -239,6 +242,35 @@ TEST(DerivedRoadView, ShowsTheMarksOnAllColumns) {
         road1.SetHistory(quiet);
         EXPECT_EQ(visible_count(road1), 0) << quiet;
     }
+}
+
+TEST(RoadView, LoadsFromASceneFileAndSurvivesAMissingTemplate) {
+    platform::ComponentRegistry registry;
+    roads::register_road_components(registry);
+    Scene scene;
+    const char* file = R"({
+        "templates": [{"name": "cell", "components": [{"type": "BItemHistoryOne", "sprite": "mark"}],
+                       "children": [{"name": "mark", "components": [{"type": "Sprite"}]}]}],
+        "nodes": [{"name": "PanelRoom",
+                   "components": [{"type": "BHistoryM", "table": "grid", "template": "cell"},
+                                  {"type": "BChana2Road", "template": "none"}],
+                   "children": [{"name": "grid", "components": [{"type": "TableLayout"}]}]}]
+    })";
+    ASSERT_EQ(platform::SceneLoader(registry).load_text(scene, file), std::nullopt);
+    Node* panel = scene.find("PanelRoom");
+    ASSERT_NE(panel, nullptr);
+    auto* history = panel->get<BHistoryM>();
+    history->SetHistory("1|9|9|5|12|");
+    EXPECT_EQ(seen(*history, 1), 9);
+    EXPECT_EQ(seen(*history, 1 + 20 * 3), 12);
+    EXPECT_EQ(scene.find("PanelRoom/grid/120")->get<BItemHistoryOne>()->iType, 0);
+
+    test::LogCapture log;
+    auto* road = panel->get<BChana2Road>();
+    road->SetHistory("9|9|1|5|1|9|1|1|1|9|9|1|");
+    EXPECT_TRUE(road->m_ListHistoryObject.empty());
+    EXPECT_EQ(road->marks().size(), 6u);
+    EXPECT_EQ(log.count("cell template 'none'"), 1);
 }
 
 }  // namespace

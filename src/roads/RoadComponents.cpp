@@ -1,0 +1,23 @@
+#include "roads/RoadComponents.h"
+
+#include "roads/BBigLoad.h"
+#include "roads/BBradroad.h"
+#include "roads/BChana1Road.h"
+#include "roads/BChana2Road.h"
+#include "roads/BChana3Road.h"
+#include "roads/BHistoryM.h"
+#include "roads/BItemHistoryOne.h"
+
+namespace bac::roads {
+
+void register_road_components(platform::ComponentRegistry& registry) {
+    registry.add<BItemHistoryOne>();
+    registry.add<BHistoryM>();
+    registry.add<BBigLoad>();
+    registry.add<BBradroad>();
+    registry.add<BChana1Road>();
+    registry.add<BChana2Road>();
+    registry.add<BChana3Road>();
+}
+
+}  // namespace bac::roads
