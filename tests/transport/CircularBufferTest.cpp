@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "../roads/LogCapture.h"
 
 namespace bac {
 namespace {
@@ -66,7 +66,7 @@ TEST(CircularBuffer, NonPositiveLengthIsLoggedAndLeavesTheRingAlone) {
     const auto data = iota_bytes(3);
     ASSERT_TRUE(ring.PutData(data.data(), 3));
     EXPECT_FALSE(ring.PutData(data.data(), 0));
-    EXPECT_TRUE(log.contains("CCircularBuffer::PutData len is <=0"));
+    EXPECT_EQ(log.count("CCircularBuffer::PutData len is <=0"), 1);
     EXPECT_EQ(peek(ring), data);
 }
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../roads/LogCapture.h"
 #include "Frames.h"
-#include "LogCapture.h"
 
 namespace bac::transport {
 namespace {
@@ -120,7 +120,7 @@ TEST(FrameReader, LengthsThatOverrunTheirFrameOrBuffersResynchronise) {
         col.reader.feed(c.message);
         EXPECT_EQ(col.bodies, c.bodies_before);
         EXPECT_EQ(col.reader.ring().GetValidCount(), 0);
-        EXPECT_FALSE(log.empty());
+        EXPECT_FALSE(log.lines().empty());
         col.reader.feed(next);
         EXPECT_EQ(col.bodies.size(), c.bodies_before.size() + 1);
         EXPECT_EQ(col.bodies.back(), Bytes{0xFE});
@@ -147,7 +147,7 @@ TEST(FrameReader, MessageThatDoesNotFitIsDroppedAndTheRingKeepsItsBytes) {
     Collector col;
     col.reader.feed(Bytes(f.begin(), f.begin() + 5000));
     col.reader.feed(filled(4000, 5));  // 5000 + 4000 > 8191
-    EXPECT_TRUE(log.contains("PutData Error"));
+    EXPECT_EQ(log.count("PutData Error"), 1);
     EXPECT_EQ(col.reader.ring().GetValidCount(), 5000);
     col.reader.feed(Bytes(f.begin() + 5000, f.end()));
     EXPECT_EQ(col.bodies, (std::vector<Bytes>{p1, p2}));
@@ -160,7 +160,7 @@ TEST(FrameReader, EmptyMessageOnlyLogs) {
     test::LogCapture log;
     Collector col;
     col.reader.feed({});
-    EXPECT_TRUE(log.contains("card net read : 0"));
+    EXPECT_EQ(log.count("card net read : 0"), 1);
     EXPECT_EQ(col.reader.ring().GetValidCount(), 0);
 }
 
@@ -174,7 +174,7 @@ TEST(FrameReader, SinkFailureIsLoggedAndCuttingGoesOn) {
     });
     reader.feed(cat({frame({Bytes{1}}), frame({Bytes{2}, Bytes{3}})}));
     EXPECT_EQ(calls, 3);
-    EXPECT_TRUE(log.contains("queue full"));
+    EXPECT_EQ(log.count("queue full"), 1);
 }
 
 // A stream of varied frames must give the same bodies however it is cut into messages. The ring

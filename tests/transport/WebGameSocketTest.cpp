@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../roads/LogCapture.h"
 #include "Frames.h"
 #include "Hex.h"
-#include "LogCapture.h"
 #include "platform/headless/MemoryWebSocket.h"
 
 namespace bac {
@@ -142,7 +142,7 @@ TEST_F(WebGameSocketTest, LongestBodyIsSentAndOneByteMoreIsRefused) {
         const uint16_t seq = sock.crypt().GetSequence();
         EXPECT_FALSE(sock.Send(Bytes(MAX_SEND_BODY + 1, 0x33)));
         EXPECT_TRUE(mem->sent().empty());
-        EXPECT_TRUE(log.contains("4084"));
+        EXPECT_EQ(log.count("4084"), 1);
         EXPECT_EQ(sock.crypt().GetSequence(), seq);
         EXPECT_EQ(sock.m_bConnectResult.load(), 0);
     }
@@ -165,7 +165,7 @@ TEST_F(WebGameSocketTest, FailureOfTheSocketWhileSendingIsLogged) {
     test::LogCapture log;
     mem->fail_next_send("pipe broke");
     EXPECT_TRUE(sock.Send(Bytes{1}));
-    EXPECT_TRUE(log.contains("pipe broke"));
+    EXPECT_EQ(log.count("pipe broke"), 1);
     EXPECT_TRUE(sock.Send(Bytes{2}));
     EXPECT_EQ(mem->sent().size(), 1u);
 }
@@ -201,7 +201,7 @@ TEST_F(WebGameSocketTest, HandlerFailureIsLoggedAndTheBodyIsStillRemoved) {
         test::cat({test::frame({Bytes{1}}), test::frame({Bytes{2}}), test::frame({Bytes{3}})}));
     sock.update();
     sock.update();
-    EXPECT_TRUE(log.contains("short body"));
+    EXPECT_EQ(log.count("short body"), 1);
     EXPECT_EQ(sock.queued(), 1u);
     sock.update();
     EXPECT_EQ(calls, 3);
@@ -229,7 +229,7 @@ TEST_F(WebGameSocketTest, SocketEventsSetTheTroubleFlag) {
         MemoryWebSocket* m = owned.get();
         s.set_socket(std::move(owned));
         m->open();
-        EXPECT_TRUE(log.contains("WS connected!"));
+        EXPECT_EQ(log.count("WS connected!"), 1);
         for (const auto& [kind, code] : c.events) {
             if (kind == "error") {
                 m->fail("timed out");
@@ -239,7 +239,7 @@ TEST_F(WebGameSocketTest, SocketEventsSetTheTroubleFlag) {
         }
         EXPECT_EQ(s.m_bConnectResult.load(), c.flag);
         if (c.events.front().first == "error") {
-            EXPECT_TRUE(log.contains("WS error: timed out"));
+            EXPECT_EQ(log.count("WS error: timed out"), 1);
             EXPECT_EQ(s.last_error(), "timed out");
         }
     }
