@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "protocol/Hex.h"
+#include "protocol/RecordRegistry.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
 #include "transport/TextCodec.h"
@@ -185,5 +186,17 @@ template <Record T>
 bool record_from_json(T& obj, const nlohmann::json& j, std::string& error) {
     return json_detail::object_from_json(obj, j, error);
 }
+
+// One body as the protocol tools show it: {"code", ["game_code" | "request_code"], "record",
+// "fields"}; an unknown code gives "record": null and the body's "hex"; a body too short for its
+// record gives "error" and "hex"; bytes after the record are counted in "extra_bytes".
+ordered_json describe_body(Direction direction, std::span<const uint8_t> body,
+                           const JsonOptions& opt = {});
+
+// The body bytes of the named record built from a JSON object of its fields (fields left out
+// keep the record's defaults); empty with a one-line reason in error.
+std::optional<std::vector<uint8_t>> encode_record_json(std::string_view record,
+                                                       const nlohmann::json& fields,
+                                                       std::string& error);
 
 }  // namespace bac
