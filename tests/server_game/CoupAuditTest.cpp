@@ -3,20 +3,14 @@
 #include <functional>
 #include <vector>
 
+#include "TestCards.h"
 #include "game/CoupAudit.h"
 #include "game/GameTable.h"
 
 namespace bac::server {
 namespace {
 
-std::vector<CardCode> cards(std::initializer_list<int> ranks) {
-    std::vector<CardCode> out;
-    int suit = 0;
-    for (int r : ranks) {
-        out.push_back(make_card(r, suit++ % kSuits));
-    }
-    return out;
-}
+using namespace testing;
 
 // Banker 7 : 6 after the Banker's third, on a commission table, with one winning and one losing
 // bettor; every field as the table would have stored it.

@@ -3,22 +3,13 @@
 #include <array>
 #include <vector>
 
+#include "TestCards.h"
 #include "game/Coup.h"
 
 namespace bac::server {
 namespace {
 
-constexpr int A = 1, J = 11, Q = 12, K = 13;
-
-// Suits rotate so that a pair is never a pair of identical codes.
-std::vector<CardCode> cards(std::initializer_list<int> ranks) {
-    std::vector<CardCode> out;
-    int suit = 0;
-    for (int r : ranks) {
-        out.push_back(make_card(r, suit++ % kSuits));
-    }
-    return out;
-}
+using namespace testing;
 
 struct DealCase {
     const char* what;

@@ -3,21 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "TestCards.h"
 #include "game/GameTable.h"
 
 namespace bac::server {
 namespace {
 
-constexpr int A = 1, K = 13;
-
-std::vector<CardCode> cards(std::initializer_list<int> ranks) {
-    std::vector<CardCode> out;
-    int suit = 0;
-    for (int r : ranks) {
-        out.push_back(make_card(r, suit++ % kSuits));
-    }
-    return out;
-}
+using namespace testing;
 
 // A shoe whose first coup is `coup`: an ace burns itself and one card, and kings follow (each
 // later coup is then 0 : 0 after two thirds).

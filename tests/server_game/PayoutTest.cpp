@@ -2,21 +2,13 @@
 
 #include <vector>
 
+#include "TestCards.h"
 #include "game/Payout.h"
 
 namespace bac::server {
 namespace {
 
-constexpr int A = 1, K = 13;
-
-Coup coup_of(std::initializer_list<int> ranks) {
-    std::vector<CardCode> draws;
-    int suit = 0;
-    for (int r : ranks) {
-        draws.push_back(make_card(r, suit++ % kSuits));
-    }
-    return *coup_from_draws(draws);
-}
+using namespace testing;
 
 TEST(Payout, FollowsTheTable) {
     const Coup player_wins = coup_of({9, 7, K, K});       // Player 9 : 7

@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "TestCards.h"
 #include "game/ShoeHistory.h"
 
 namespace bac::server {
 namespace {
 
-Coup coup_of(std::initializer_list<int> ranks) {
-    std::vector<CardCode> draws;
-    int suit = 0;
-    for (int r : ranks) {
-        draws.push_back(make_card(r, suit++ % kSuits));
-    }
-    return *coup_from_draws(draws);
-}
+using namespace testing;
 
 TEST(ShoeHistory, CountsAndWritesTheScoreboard) {
     ShoeHistory h;
