@@ -81,8 +81,8 @@ std::vector<uint8_t> pattern(std::size_t size) {
 TEST(BeastWebSocketClient, EchoesMessagesInOrderAndClosesNormally) {
     LoopbackWsServer server({});
     auto factory = make_websocket_factory();
-    auto client = factory(server.url("/game"));
     Recorder rec;
+    auto client = factory(server.url("/game"));
     client->set_handlers(rec.handlers());
     EXPECT_EQ(client->state(), State::Closed);
     client->connect();
@@ -132,8 +132,8 @@ TEST(BeastWebSocketClient, ReportsHowThePeerEndedTheConnection) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.events.back());
         LoopbackWsServer server({.mode = c.mode, .close_code = c.server_code});
-        auto client = factory(server.url());
         Recorder rec;
+        auto client = factory(server.url());
         client->set_handlers(rec.handlers());
         client->connect();
         ASSERT_TRUE(rec.wait_for_event("close:"));
@@ -152,8 +152,8 @@ TEST(BeastWebSocketClient, UnreachableOrInvalidAddressesFailWithAnErrorAndClose)
     auto factory = make_websocket_factory();
     for (const auto& address : addresses) {
         SCOPED_TRACE(address);
-        auto client = factory(address);
         Recorder rec;
+        auto client = factory(address);
         client->set_handlers(rec.handlers());
         client->connect();
         ASSERT_TRUE(rec.wait_for_event("close:"));
@@ -188,8 +188,8 @@ TEST(BeastWebSocketClient, SecureConnectionsCheckTheServerCertificate) {
         SCOPED_TRACE(c.name);
         LogCapture log;
         LoopbackWsServer server({.tls = c.served});
-        auto client = make_websocket_factory({.tls = c.tls})(server.url());
         Recorder rec;
+        auto client = make_websocket_factory({.tls = c.tls})(server.url());
         client->set_handlers(rec.handlers());
         client->connect();
         if (c.opens) {
@@ -246,10 +246,9 @@ TEST(BeastWebSocketClient, NoHandlerRunsAfterTheClientIsGone) {
         platform::WebSocketClient::Handlers handlers;
         handlers.on_close = [&](int) {
             client.reset();
-            {
-                std::lock_guard lock(m);
-                gone = true;
-            }
+            // Notify under the lock: the test may end as soon as it can take it.
+            std::lock_guard lock(m);
+            gone = true;
             cv.notify_all();
         };
         client->set_handlers(std::move(handlers));
