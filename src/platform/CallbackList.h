@@ -16,7 +16,7 @@ class CallbackList {
     using Id = std::uint64_t;
 
     CallbackList() = default;
-    CallbackList(const CallbackList&) {}
+    CallbackList(const CallbackList&) : entries_(), last_id_(0) {}
     CallbackList& operator=(const CallbackList&) {
         entries_.clear();
         return *this;
@@ -55,6 +55,20 @@ class CallbackList {
   private:
     std::vector<std::pair<Id, Fn>> entries_;
     Id last_id_ = 0;
+};
+
+// One callback bound at run time, left behind when its component is copied.
+template <class Sig>
+class RuntimeCallback : public std::function<Sig> {
+  public:
+    using std::function<Sig>::function;
+    using std::function<Sig>::operator=;
+    RuntimeCallback() = default;
+    RuntimeCallback(const RuntimeCallback&) : std::function<Sig>() {}
+    RuntimeCallback& operator=(const RuntimeCallback&) {
+        std::function<Sig>::operator=(nullptr);
+        return *this;
+    }
 };
 
 }  // namespace bac::platform

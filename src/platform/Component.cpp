@@ -13,6 +13,14 @@ Context& Component::context() const {
     return node_->scene().context();
 }
 
+Node* Component::resolve(std::string_view path) const {
+    if (path == ".")
+        return node_;
+    if (!path.empty() && path.front() == '/')
+        return node_->scene().find(path.substr(1));
+    return path.empty() ? nullptr : node_->find(path);
+}
+
 bool Component::configure(const nlohmann::json& fields, std::string& error) {
     return check_known_fields(fields, {}, error);
 }

@@ -50,6 +50,10 @@ class Component : public Tracked {
     // The services of the run; set on the scene by whoever built it.
     Context& context() const;
 
+    // A node named by a field of a scene file: "." is this node, "/A/B" a scene path, anything
+    // else a path below this node. nullptr when there is none.
+    Node* resolve(std::string_view path) const;
+
     virtual std::string_view type_name() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
     // Called on each copy after a subtree was instantiated.

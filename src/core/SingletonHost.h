@@ -1,0 +1,51 @@
+#pragma once
+// How the services' static Inst accessors find their component: by the name of a host object
+// of the scene, on first use, cached in the class's `instance` field. The cache reads as empty
+// once its component is destroyed, and is then filled again.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "platform/Tracked.h"
+
+namespace bac::core {
+
+// The access of a service whose host object the scene must have failed.
+class SingletonHostMissing : public std::runtime_error {
+  public:
+    explicit SingletonHostMissing(std::string_view host)
+        : std::runtime_error("scene object '" + std::string(host) + "' is missing") {}
+};
+
+// For services that belong to a scene object ("SingletonGame", "Singleton"): takes the
+// component the host already carries; never creates anything. Throws SingletonHostMissing
+// when there is no host; nullptr when the host lacks the component.
+template <class T>
+T* find_host_component(platform::Ref<T>& instance, platform::Scene& scene, std::string_view host) {
+    if (T* t = instance.get())
+        return t;
+    platform::Node* n = scene.find(host);
+    if (!n)
+        throw SingletonHostMissing(host);
+    instance = platform::Ref<T>(n->get<T>());
+    return instance.get();
+}
+
+// For services made on demand ("__Singleton", "_Singleton"): finds the host or makes a root
+// object of that name, then adds a fresh component, even when the host already has one.
+template <class T>
+T* find_or_create_host_component(platform::Ref<T>& instance, platform::Scene& scene,
+                                 std::string_view host) {
+    if (T* t = instance.get())
+        return t;
+    platform::Node* n = scene.find(host);
+    if (!n)
+        n = &scene.create_root(std::string(host));
+    instance = platform::Ref<T>(&n->add<T>());
+    return instance.get();
+}
+
+}  // namespace bac::core

@@ -1,0 +1,52 @@
+#include "core/Singletons.h"
+
+#include <algorithm>
+
+#include "platform/Node.h"
+#include "platform/Scene.h"
+
+namespace bac::core {
+
+using namespace bac::platform;
+
+void Singletons::Add(Component& component) {
+    singletons.emplace_back(&component);
+    BroadcastMessage("CreateSingleton", std::any(std::string(component.type_name())));
+}
+
+namespace {
+
+void broadcast(std::string_view name, const std::any* param) {
+    // A receiver may register more; walk what is there now.
+    const auto list = Singletons::singletons;
+    for (const auto& ref : list)
+        if (Component* c = ref.get())
+            c->node().broadcast_message(name, param);
+}
+
+}  // namespace
+
+void Singletons::BroadcastMessage(std::string_view methodName) {
+    broadcast(methodName, nullptr);
+}
+
+void Singletons::BroadcastMessage(std::string_view methodName, const std::any& parameter) {
+    broadcast(methodName, &parameter);
+}
+
+void Singletons::DestroyAll(const std::vector<std::string>* exclude_names) {
+    if (exclude_names) {
+        for (const auto& ref : singletons) {
+            Component* c = ref.get();
+            if (!c)
+                continue;
+            Node& n = c->node();
+            if (std::find(exclude_names->begin(), exclude_names->end(), n.name()) ==
+                exclude_names->end())
+                n.scene().destroy(n);
+        }
+    }
+    singletons.clear();
+}
+
+}  // namespace bac::core

@@ -1,0 +1,26 @@
+#pragma once
+// The two buttons of a confirmation panel; callers set their actions after showing it.
+
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/UIButtonDelegate.h"
+
+namespace bac::ui {
+
+class PoupOkCancle : public platform::Cloneable<PoupOkCancle, platform::Component> {
+  public:
+    static constexpr const char* kType = "PoupOkCancle";
+
+    platform::Ref<platform::UIButtonDelegate> delCancle;
+    platform::Ref<platform::UIButtonDelegate> delOk;
+
+    void awake() override;
+    void remap(const platform::CloneMap& map) override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+
+  private:
+    std::string cancel_path_, ok_path_;
+};
+
+}  // namespace bac::ui

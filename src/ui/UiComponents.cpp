@@ -1,0 +1,17 @@
+#include "ui/UiComponents.h"
+
+#include "ui/Global.h"
+#include "ui/PopupBase.h"
+#include "ui/PopupMamager.h"
+#include "ui/PoupOkCancle.h"
+
+namespace bac::ui {
+
+void register_ui_components(platform::ComponentRegistry& registry) {
+    registry.add<PopupBase>();
+    registry.add<PoupOkCancle>();
+    registry.add<PopupMamager>();
+    registry.add<Global>();
+}
+
+}  // namespace bac::ui
