@@ -64,6 +64,7 @@ struct RoundWinList {
 // What the end of a deal settles: everything the final bet results, the round-win message and
 // the store need, in one piece.
 struct CoupSettlement {
+    // The table's own record; valid for the length of the call that hands this out.
     const CoupRecord* coup = nullptr;
     CommissionType commission = CommissionType::Commission;
     // One entry per bettor with stakes, in bettor id order.
