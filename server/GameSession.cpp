@@ -83,11 +83,20 @@ GameSession::~GameSession() {
     on_closed();
 }
 
+bool GameSession::sequence_in_window(uint16_t last, uint16_t seq) {
+    const uint16_t ahead = static_cast<uint16_t>(seq - last);
+    return ahead >= 1 && ahead <= JvCrypt::COUNTER_SCOPE;
+}
+
 void GameSession::start(Clock::time_point now) {
+    start_with_keys(now, random_value<int64_t>(), random_value<int64_t>());
+}
+
+void GameSession::start_with_keys(Clock::time_point now, int64_t public_key, int64_t private_key) {
     last_heard_ = now;
     PTCONNACCEPT key;
-    key.nPublicKey = random_value<int64_t>();
-    key.nPrivateKey = random_value<int64_t>();
+    key.nPublicKey = public_key;
+    key.nPrivateKey = private_key;
     codec_->crypt.Init(key.nPublicKey, key.nPrivateKey);
     send_body(CMarshal::getByteFromObject(key));
 }
@@ -100,6 +109,7 @@ void GameSession::on_message(std::span<const uint8_t> bytes, Clock::time_point n
     // count it like any other bad frame.
     if (codec_->reader.ring().GetValidCount() == 0 && bytes.size() >= KEY_SIZE &&
         KEY_GETKEY(transport::load_u32(bytes.data())) != KEY_MAIN) {
+        ++stats_.messages_garbled;
         failure("frame without the main marker");
     }
     in_message_ = true;
@@ -200,8 +210,8 @@ void GameSession::on_part(std::span<const uint8_t> part) {
                                                              : "frame of a bad length");
         return;
     }
-    const uint16_t ahead = static_cast<uint16_t>(opened.sequence - codec_->last_sequence);
-    if (ahead == 0 || ahead > JvCrypt::COUNTER_SCOPE) {
+    if (!sequence_in_window(codec_->last_sequence, opened.sequence)) {
+        const uint16_t ahead = static_cast<uint16_t>(opened.sequence - codec_->last_sequence);
         ++stats_.frames_dropped;
         failure(fmt::format("frame with sequence {} after {} ({})", opened.sequence,
                             codec_->last_sequence,

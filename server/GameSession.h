@@ -27,9 +27,9 @@ class ConnectionOutput {
 
 struct SessionStats {
     uint64_t frames_ok = 0;
-    uint64_t frames_dropped = 0;   // bad CRC, replayed or skipped sequence, bad length
-    uint64_t bodies_bad = 0;       // accepted frame, but a body we cannot take
-    uint64_t bytes_discarded = 0;  // header marker errors that emptied the receive ring
+    uint64_t frames_dropped = 0;    // bad CRC, replayed or skipped sequence, bad length
+    uint64_t bodies_bad = 0;        // accepted frame, but a body we cannot take
+    uint64_t messages_garbled = 0;  // messages that did not start with a frame header
 };
 
 class GameSession {
@@ -45,8 +45,14 @@ class GameSession {
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Sends the key message with fresh session keys.
+    // Sends the key message with fresh random session keys.
     void start(Clock::time_point now);
+    // The same with given keys, for tests that replay recorded client frames.
+    void start_with_keys(Clock::time_point now, int64_t public_key, int64_t private_key);
+
+    // A client sequence number is good when it is 1 to COUNTER_SCOPE ahead of the last one
+    // accepted, modulo 65536; before the first frame "last" is 65535, so the first may be 0-9.
+    static bool sequence_in_window(uint16_t last, uint16_t seq);
     void on_message(std::span<const uint8_t> bytes, Clock::time_point now);
     // Called about once per keepalive period: sends the keepalive, closes a silent connection.
     void on_tick(Clock::time_point now);

@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <nlohmann/json.hpp>
+
+#include "TempDir.h"
+#include "TestClient.h"
+#include "protocol/BetProtocol.h"
+#include "protocol/TableRecords.h"
+#include "transport/DataManager.h"
+#include "transport/FrameFormat.h"
+#include "transport/JvCrypt.h"
+
+namespace bac::server {
+namespace {
+
+namespace bp = BetProtocol;
+using testing::TestClient;
+using Bodies = std::vector<std::vector<uint8_t>>;
+
+std::vector<uint8_t> from_hex(const std::string& hex) {
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    }
+    return out;
+}
+
+std::string text(std::span<const uint8_t> field) {
+    return DataManager::ByteToString_Euckr(field).value_or("<bad>");
+}
+
+class GameSessionTest : public ::testing::Test {
+  protected:
+    GameSessionTest()
+        : store(dir.file("s.db")),
+          wallet(true, 0.0),
+          ctx{settings(), store, wallet, tables, {}},
+          log(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
+        spdlog::default_logger()->sinks().push_back(log);
+    }
+    ~GameSessionTest() override {
+        auto& sinks = spdlog::default_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), log), sinks.end());
+    }
+
+    static ServerSettings settings() {
+        ServerSettings s;
+        s.starting_points = 50'000;
+        return s;
+    }
+
+    // Approves the only pending login for that account.
+    void approve(const std::string& account) {
+        auto pending = nlohmann::json::parse(wallet.handle({"GET", "/api/pending", "", ""}).body);
+        ASSERT_EQ(pending.size(), 1u);
+        ASSERT_TRUE(wallet.approve(pending[0]["id"].get<int64_t>(), account));
+    }
+
+    // Key message, QID, approval, poll: returns what the poll brought.
+    Bodies login(TestClient& c, const std::string& account) {
+        c.start();
+        PTQID_REQ q;
+        DataManager::StringToByte_Euckr("127.0.0.1", q.szIP);
+        c.send(q);
+        auto got = c.take();
+        EXPECT_EQ(got.size(), 1u);
+        auto qid = CMarshal::decode<PTQID_RESULT>(got.at(0));
+        EXPECT_TRUE(qid && qid->nResult == 1);
+        PTQRLOGIN_CHECK check;
+        check.szQID = qid->szQID;
+        c.send(check);
+        EXPECT_TRUE(c.take().empty());  // not approved yet: polls go unanswered
+        approve(account);
+        c.send(check);
+        return c.take();
+    }
+
+    size_t log_lines_with(const std::string& part) {
+        size_t n = 0;
+        for (const auto& l : log->last_formatted()) {
+            n += l.find(part) != std::string::npos ? 1 : 0;
+        }
+        return n;
+    }
+
+    testing::TempDir dir;
+    AccountStore store;
+    WalletSimulator wallet;
+    DefaultTables tables;
+    ServerContext ctx;
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log;
+};
+
+TEST_F(GameSessionTest, LoginBringsResultOptionsAndTenLobbyEntries) {
+    TestClient c(ctx, 1);
+    auto got = login(c, "alice");
+    ASSERT_EQ(got.size(), 12u);
+    auto res = CMarshal::decode<PTLOGIN_RESULT>(got[0]);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->byCode, bp::PTS_LOGIN_RESULT);
+    EXPECT_EQ(res->nResult, 1);
+    EXPECT_EQ(res->nPoint, 50'000);
+    EXPECT_EQ(text(res->szNickName), "alice");
+    EXPECT_EQ(got[1][0], bp::PTS_USER_OPTION_GET_RESULT);
+    for (uint8_t n = 1; n <= 10; ++n) {
+        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(got[1 + n]);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->byCode, bp::PTS_TABLELIST_ONE_RESULT);
+        EXPECT_EQ(info->byTableNo, n);
+        EXPECT_LT(info->nMinBetMoney, info->nMaxBetMoney);
+    }
+
+    PTBALANCE balance;
+    c.send(balance);
+    got = c.take();
+    ASSERT_EQ(got.size(), 1u);
+    auto b = CMarshal::decode<PTBALANCE_RESULT>(got[0]);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->nResult, 1);
+    EXPECT_EQ(b->nPoint, 50'000);
+    EXPECT_EQ(b->nBalance, 0);
+    EXPECT_EQ(c.session.stats().frames_dropped, 0u);
+}
+
+TEST_F(GameSessionTest, AcceptsTheReferenceFramesOfTheClient) {
+    // Frame 2 of the shared vectors: keys 1234567890123 / -987654321, sequence 5, a QID request.
+    TestClient c(ctx, 1);
+    c.start(std::pair<int64_t, int64_t>{1234567890123, -987654321});
+    c.session.on_message(
+        from_hex("2000ffff1c00f3ff77d359351f20c2e3c492d198385fa6df133d3fddddae274f61ab5adf"),
+        c.now);
+    auto got = c.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][0], bp::PTS_QID_RESULT);
+    EXPECT_EQ(c.session.stats().frames_ok, 1u);
+
+    // Frame 1: keys 0 / 0, sequence 0, body 01 02 03 — a good frame with a body we do not take.
+    TestClient d(ctx, 2);
+    d.start(std::pair<int64_t, int64_t>{0, 0});
+    d.session.on_message(from_hex("0d00ffff0900f3ff7fc9c60975bae5b55a"), d.now);
+    EXPECT_EQ(d.session.stats().frames_ok, 1u);
+    EXPECT_EQ(d.session.stats().bodies_bad, 1u);
+}
+
+TEST_F(GameSessionTest, SequenceWindow) {
+    struct Case {
+        uint16_t last, seq;
+        bool ok;
+    } cases[] = {
+        {65535, 0, true}, {65535, 9, true},  {65535, 10, false},    {5, 6, true},
+        {5, 15, true},    {5, 16, false},    {5, 5, false},         {5, 4, false},
+        {65530, 4, true}, {65530, 5, false}, {65535, 65535, false}, {0, 65535, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameSession::sequence_in_window(c.last, c.seq), c.ok)
+            << c.last << " -> " << c.seq;
+    }
+}
+
+TEST_F(GameSessionTest, SplitAndJoinedFramesAreAllAccepted) {
+    TestClient c(ctx, 1);
+    c.start();
+    // Three keepalive answers and a QID request, written by the client and delivered re-cut.
+    const uint8_t ka[] = {bp::PTC_KEEPALIVE};
+    for (int i = 0; i < 3; ++i) {
+        c.socket.Send(ka);
+    }
+    PTQID_REQ q;
+    c.socket.Send(CMarshal::getByteFromObject(q));
+    std::vector<uint8_t> stream;
+    for (auto& f : c.take_frames()) {
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    // Joined: the first two frames in one message; then the rest one byte at a time.
+    size_t first_two = 2 * (8 + 6 + 1);
+    c.session.on_message(std::span(stream).first(first_two), c.now);
+    for (size_t i = first_two; i < stream.size(); ++i) {
+        c.session.on_message(std::span(stream).subspan(i, 1), c.now);
+    }
+    EXPECT_EQ(c.session.stats().frames_ok, 4u);
+    EXPECT_EQ(c.session.stats().frames_dropped, 0u);
+    auto got = c.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0][0], bp::PTS_QID_RESULT);
+}
+
+TEST_F(GameSessionTest, BadInputIsDroppedCountedAndNeverTouchesTheAccount) {
+    TestClient c(ctx, 1);
+    ASSERT_EQ(login(c, "bob").size(), 12u);
+    const int64_t id = *c.session.account_id();
+    const auto before = *store.find(id);
+    const auto ledger_before = store.ledger(id).size();
+
+    // A good frame of the client, taken apart below.
+    auto frame_of = [&](std::span<const uint8_t> body) {
+        c.socket.Send(body);
+        return c.take_frames().at(0);
+    };
+    PTC_USEROPTION_SAVE_REQ opt;
+    opt.nMusic = 1;
+    opt.nVoice = 2;
+    opt.nSound = 3;
+    auto opt_body = CMarshal::getByteFromObject(opt);
+
+    struct Case {
+        const char* what;
+        std::function<std::vector<uint8_t>()> make;
+        const char* log;
+    };
+    std::vector<uint8_t> replay;
+    const Case cases[] = {
+        {"wrong main marker",
+         [&] {
+             auto f = frame_of(opt_body);
+             f[3] = 0x00;
+             return f;
+         },
+         "main marker"},
+        {"wrong CRC",
+         [&] {
+             auto f = frame_of(opt_body);
+             f[10] ^= 0x40;
+             return f;
+         },
+         "bad CRC"},
+        {"replayed sequence",
+         [&] {
+             replay = frame_of(std::vector<uint8_t>{bp::PTC_KEEPALIVE});
+             c.session.on_message(replay, c.now);  // accepted once
+             return replay;
+         },
+         "replayed"},
+        {"skipped sequence",
+         [&] {
+             for (int i = 0; i < 11; ++i) {
+                 c.socket.crypt().IncSequence();
+             }
+             auto f = frame_of(opt_body);
+             for (int i = 0; i < 65536 - 12; ++i) {  // back in step with the server
+                 c.socket.crypt().IncSequence();
+             }
+             return f;
+         },
+         "skipped"},
+        {"short body", [&] { return frame_of(std::span(opt_body).first(5)); }, "short option save"},
+        {"unknown code",
+         [&] {
+             return frame_of(std::vector<uint8_t>{0x77, 1, 2});
+         },
+         "unknown code"},
+        {"unknown request",
+         [&] {
+             return frame_of(std::vector<uint8_t>{bp::BCR, 0x99});
+         },
+         "unknown request"},
+        {"text without zero byte",
+         [&] {
+             PTQRLOGIN_CHECK check;
+             check.szQID.fill('A');
+             return frame_of(CMarshal::getByteFromObject(check));
+         },
+         "without its zero byte"},
+        {"volume out of range",
+         [&] {
+             auto o = opt;
+             o.nSound = 101;
+             return frame_of(CMarshal::getByteFromObject(o));
+         },
+         "volume outside"},
+    };
+    // Each case costs one failure; the one after kMaxFailures closes the connection.
+    static_assert(std::size(cases) == GameSession::kMaxFailures + 1);
+    int failures = 0;
+    for (const auto& k : cases) {
+        size_t lines = log_lines_with(k.log);
+        c.session.on_message(k.make(), c.now);
+        ++failures;
+        EXPECT_EQ(log_lines_with(k.log), lines + 1) << k.what;
+        EXPECT_EQ(c.closed_with.has_value(), failures > GameSession::kMaxFailures) << k.what;
+    }
+    EXPECT_EQ(c.closed_with, GameSession::kCloseTooManyFailures);
+    auto after = *store.find(id);
+    EXPECT_EQ(after.points, before.points);
+    EXPECT_EQ(std::tie(after.music, after.voice, after.sound),
+              std::tie(before.music, before.voice, before.sound));
+    EXPECT_EQ(store.ledger(id).size(), ledger_before);
+    EXPECT_TRUE(c.take().empty());  // nothing was answered
+}
+
+TEST_F(GameSessionTest, AFloodOfSmallFramesNeitherCrashesNorChangesTheAccount) {
+    TestClient c(ctx, 1);
+    ASSERT_EQ(login(c, "carol").size(), 12u);
+    const int64_t id = *c.session.account_id();
+    // Thousands of good keepalive answers in one message are simply taken...
+    std::vector<uint8_t> flood;
+    const uint8_t ka[] = {bp::PTC_KEEPALIVE};
+    for (int i = 0; i < 400; ++i) {
+        c.socket.Send(ka);
+        for (auto& f : c.take_frames()) {
+            flood.insert(flood.end(), f.begin(), f.end());
+        }
+        if (flood.size() > 4000) {
+            c.session.on_message(flood, c.now);
+            flood.clear();
+        }
+    }
+    c.session.on_message(flood, c.now);
+    EXPECT_EQ(c.session.stats().frames_dropped, 0u);
+    EXPECT_FALSE(c.closed_with);
+    // ...while a flood of frames that fail closes the connection after a handful.
+    std::vector<uint8_t> junk;
+    for (int i = 0; i < 500; ++i) {
+        const uint8_t f[] = {0x07, 0x00, 0xff, 0xff, 0x03, 0x00, 0xf3, 0xff, 1, 2, 3};
+        junk.insert(junk.end(), std::begin(f), std::end(f));
+    }
+    c.session.on_message(junk, c.now);
+    EXPECT_EQ(c.closed_with, GameSession::kCloseTooManyFailures);
+    EXPECT_EQ(c.session.stats().frames_dropped, GameSession::kMaxFailures + 1u);
+    EXPECT_EQ(store.find(id)->points, 50'000);
+}
+
+TEST_F(GameSessionTest, OptionsAreStoredAndComeBackAtTheNextLogin) {
+    {
+        TestClient c(ctx, 1);
+        login(c, "dora");
+        PTC_USEROPTION_SAVE_REQ opt;
+        opt.nMusic = 75;
+        opt.nVoice = 0;
+        opt.nSound = 100;
+        c.send(opt);
+    }
+    TestClient c(ctx, 2);
+    auto got = login(c, "dora");
+    ASSERT_GE(got.size(), 2u);
+    auto o = CMarshal::decode<PTS_USEROPTION_GET_RESULT>(got[1]);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(std::tie(o->nMusic, o->nVoice, o->nSound), std::make_tuple(75, 0, 100));
+}
+
+TEST_F(GameSessionTest, ASecondLoginClosesTheOlderConnection) {
+    TestClient first(ctx, 1);
+    login(first, "erin");
+    TestClient second(ctx, 2);
+    login(second, "erin");
+    auto got = first.take();
+    ASSERT_EQ(got.size(), 1u);
+    auto note = CMarshal::decode<PTSYSMSG_NOTIFY>(got[0]);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->nMsgType, bp::SYSMSG_TYPE_DUPLEID);
+    EXPECT_EQ(first.closed_with, GameSession::kCloseDuplicateLogin);
+    EXPECT_FALSE(second.closed_with);
+    first.session.on_closed();  // the old socket goes away later; the new login stays
+    ASSERT_TRUE(ctx.logged_in.count(*second.session.account_id()));
+    EXPECT_EQ(ctx.logged_in[*second.session.account_id()], &second.session);
+}
+
+TEST_F(GameSessionTest, AQidWorksOnlyOnTheConnectionItWasIssuedTo) {
+    TestClient owner(ctx, 1);
+    owner.start();
+    owner.send(PTQID_REQ{});
+    auto qid = CMarshal::decode<PTQID_RESULT>(owner.take().at(0));
+    ASSERT_TRUE(qid);
+    approve("frank");
+    TestClient thief(ctx, 2);
+    thief.start();
+    PTQRLOGIN_CHECK check;
+    check.szQID = qid->szQID;
+    thief.send(check);
+    EXPECT_TRUE(thief.take().empty());
+    EXPECT_FALSE(thief.session.account_id());
+    owner.send(check);
+    EXPECT_EQ(owner.take().at(0)[0], bp::PTS_LOGIN_RESULT);
+}
+
+TEST_F(GameSessionTest, RequestsBeforeLoginAreRefused) {
+    TestClient c(ctx, 1);
+    c.start();
+    c.send(PTBALANCE{});
+    PTTABLE_IN in;
+    in.byTableNo = 1;
+    c.send(in);
+    EXPECT_TRUE(c.take().empty());
+    EXPECT_EQ(c.session.stats().bodies_bad, 2u);
+}
+
+TEST_F(GameSessionTest, TableEntryAndExitAreAnswered) {
+    TestClient c(ctx, 1);
+    login(c, "gina");
+    struct Case {
+        bool in;
+        uint8_t table;
+        int32_t result;
+    } cases[] = {{true, 3, 1}, {false, 4, 0}, {false, 3, 1}, {false, 3, 0}, {true, 11, 0}};
+    for (const auto& k : cases) {
+        PTTABLE_IN req;
+        req.bySubCode = k.in ? bp::PTC_TABLE_IN : bp::PTC_TABLE_OUT;
+        req.byTableNo = k.table;
+        c.send(req);
+        auto got = c.take();
+        ASSERT_EQ(got.size(), 1u);
+        auto res = CMarshal::decode<PTTABLE_IN_RESULT>(got[0]);
+        EXPECT_EQ(res->byCode, k.in ? bp::PTS_TABLE_IN_RESULT : bp::PTS_TABLE_OUT_RESULT);
+        EXPECT_EQ(res->byTableNo, k.table);
+        EXPECT_EQ(res->nResult, k.result) << k.in << " " << int(k.table);
+    }
+}
+
+TEST_F(GameSessionTest, KeepaliveGoesOutEachPeriodAndSilenceCloses) {
+    TestClient c(ctx, 1);
+    c.start();
+    const auto period = std::chrono::seconds(ctx.settings.keepalive_seconds);
+    c.now += period;
+    c.session.on_tick(c.now);
+    auto got = c.take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0], std::vector<uint8_t>{bp::PTS_KEEPALIVE_ASK});
+    c.send_body(std::vector<uint8_t>{bp::PTC_KEEPALIVE});  // answered: heard now
+    c.now += 3 * period;
+    c.session.on_tick(c.now);
+    EXPECT_FALSE(c.closed_with);
+    c.now += std::chrono::seconds(1);
+    c.session.on_tick(c.now);
+    EXPECT_EQ(c.closed_with, GameSession::kCloseKeepalive);
+}
+
+}  // namespace
+}  // namespace bac::server
