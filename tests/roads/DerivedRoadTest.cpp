@@ -136,6 +136,7 @@ TEST(DerivedRoad, AgreesWithTheStandardRulesOnRandomShoes) {
     DerivedRoad roads[] = {DerivedRoad(kChana1Rule), DerivedRoad(kChana2Rule),
                            DerivedRoad(kChana3Rule)};
     int shoes_past_50_columns = 0;
+    int shoes_past_50_rows = 0;
     for (int shoe = 0; shoe < 4000; ++shoe) {
         auto groups = shoe % 4 == 3 ? lopsided : fair;
         std::vector<int> codes(length(rng));
@@ -149,9 +150,12 @@ TEST(DerivedRoad, AgreesWithTheStandardRulesOnRandomShoes) {
                 << "road " << rules[i].k << " of " << text;
         }
         shoes_past_50_columns += roads[0].bHistory.iAddX >= 50 ? 1 : 0;
+        shoes_past_50_rows +=
+            roads[0].bHistory.column_length(roads[0].bHistory.iAddX) == 50 ? 1 : 0;
     }
-    // the sample must reach the column limit for the comparison to cover it
+    // the sample must reach both limits of the column model for the comparison to cover them
     EXPECT_GT(shoes_past_50_columns, 0);
+    EXPECT_GT(shoes_past_50_rows, 0);
 }
 
 }  // namespace
