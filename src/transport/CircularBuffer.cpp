@@ -116,12 +116,6 @@ int CircularBuffer::GetValidCount() const {
     return valid_count();
 }
 
-std::span<const uint8_t> CircularBuffer::GetFragment() const {
-    std::lock_guard guard(lock);
-    const int run = tailPos >= headPos ? tailPos - headPos : capacity - headPos;
-    return {buffer.get() + headPos, static_cast<size_t>(run)};
-}
-
 int CircularBuffer::GetFragmentSize() const {
     std::lock_guard guard(lock);
     return tailPos >= headPos ? tailPos - headPos : capacity - headPos;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
 
 namespace bac {
 
@@ -39,9 +38,6 @@ class CircularBuffer {
     void SetEmpty();
     // Forgets the contents and zeroes the array.
     void Clear();
-
-    // The readable run that GetFragmentSize() measures, in place; valid until the next write.
-    std::span<const uint8_t> GetFragment() const;
 
     int GetBufferSize() const { return capacity; }
     int GetHeadPos() const { return headPos; }

@@ -1,13 +1,14 @@
 #pragma once
 // Cuts message bodies out of an incoming byte stream that arrives in arbitrary pieces: one piece
-// may hold part of a frame, a frame, or several frames. The bytes wait in a ring (4096 bytes,
-// growing once to 8192) until a whole frame is there; then each part body of the frame is handed
-// to the sink, in order, as a view that is valid only during the call.
+// may hold part of a frame, a frame, or several frames. Whole frames are cut where they arrive;
+// the start of a frame left at the end of a piece waits in a ring (4096 bytes, growing once to
+// 8192) for the rest. Each part body is handed to the sink, in order, as a view that is valid
+// only during the call.
 //
-// A header with a wrong marker, a part that claims more bytes than its frame or the staging
-// buffer has, or a frame that could never fit into the ring makes the reader drop everything it
-// holds; the next piece must then start with a frame. A piece that does not fit into the ring is
-// dropped with the line "PutData Error".
+// A header with a wrong marker, a part that claims more bytes than its frame has or than a part
+// may have (4097), or a frame that could never fit into the ring makes the reader drop
+// everything it holds; the next piece must then start with a frame. A piece that does not fit into
+// the ring is dropped with the line "PutData Error".
 //
 // The client's WebGameSocket runs one of these on its socket thread. The server runs one per
 // connection for the client's frames (each part body then goes to JvCrypt::open):
@@ -40,23 +41,25 @@ class FrameReader {
     const CircularBuffer& ring() const { return recvBuffer; }
 
   private:
-    class RingSource;
     class SpanSource;
     struct Cut {
-        bool dropped;    // a bad header emptied the ring
+        bool dropped;    // a bad header: everything held is to be dropped
         size_t missing;  // otherwise: bytes still needed before cutting can go on
     };
     template <class Source>
     Cut cut(Source& source);
 
     Sink sink_;
-    std::array<uint8_t, PART_STAGING_SIZE> parseBufferTemp{};
     CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};
     std::array<uint8_t, KEY_SIZE> headPacketMain{};
     std::array<uint8_t, KEY_SIZE> headPacketPart{};
     uint32_t mainKeyLength = 0;
     uint32_t m_nKeyMain = KEY_MAIN;
     uint32_t m_nKeyPart = KEY_PART;
+    // While the ring holds bytes: how many more the cutting rules need before their next step.
+    size_t missing_ = 0;
+    // A contiguous copy of what the ring holds, for cutting it.
+    std::array<uint8_t, RECV_RING_LIMIT - 1> frameBuffer_{};
 };
 
 }  // namespace bac::transport
