@@ -33,10 +33,8 @@ class PacketQueue {
     // A lock-free look for the main loop's quick return; a push may land right after it.
     bool empty() const { return count_.load(std::memory_order_acquire) == 0; }
 
-    size_t size() const {
-        std::lock_guard guard(mutex_);
-        return items_.size() - head_;
-    }
+    // Lock-free too, so that a handler running under the lock may ask.
+    size_t size() const { return count_.load(std::memory_order_acquire); }
 
     // Takes the first body and calls handle(body) with the lock held; false when empty.
     template <class Handle>

@@ -171,6 +171,11 @@ TEST_F(WebGameSocketTest, FailureOfTheSocketWhileSendingIsLogged) {
 }
 
 TEST_F(WebGameSocketTest, OneBodyPerFrameInArrivalOrder) {
+    std::vector<size_t> left_while_handling;
+    sock.set_dispatcher([&](std::span<const uint8_t> b) {
+        handled.emplace_back(b.begin(), b.end());
+        left_while_handling.push_back(sock.queued());  // must not wait on the held lock
+    });
     mem->receive(test::cat({test::frame({Bytes{1}}), test::frame({Bytes{2}, Bytes{3}})}));
     EXPECT_EQ(sock.queued(), 3u);
     EXPECT_TRUE(handled.empty());
@@ -183,6 +188,7 @@ TEST_F(WebGameSocketTest, OneBodyPerFrameInArrivalOrder) {
     sock.update();  // empty queue: nothing happens
     EXPECT_EQ(handled.size(), 3u);
     EXPECT_EQ(sock.queued(), 0u);
+    EXPECT_EQ(left_while_handling, (std::vector<size_t>{2, 1, 0}));
 }
 
 TEST_F(WebGameSocketTest, HandlerFailureIsLoggedAndTheBodyIsStillRemoved) {
