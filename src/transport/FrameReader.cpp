@@ -93,8 +93,7 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     }
 }
 
-template <class Source>
-FrameReader::Cut FrameReader::cut(Source& source) {
+FrameReader::Cut FrameReader::cut(SpanSource& source) {
     for (;;) {
         const int held = source.held();
         if (held <= KEY_SIZE) {

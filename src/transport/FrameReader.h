@@ -46,8 +46,7 @@ class FrameReader {
         bool dropped;    // a bad header: everything held is to be dropped
         size_t missing;  // otherwise: bytes still needed before cutting can go on
     };
-    template <class Source>
-    Cut cut(Source& source);
+    Cut cut(SpanSource& source);
 
     Sink sink_;
     CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};
