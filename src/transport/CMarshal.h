@@ -135,55 +135,73 @@ template <class T>
 inline constexpr bool is_plain_int =
     is_scalar<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>;
 
+// Pointers go in and come out by value: a byte store through a pointer held by reference may
+// alias that pointer and forces a reload after every field.
 template <class T>
-void put(const T& v, uint8_t*& p) {
+uint8_t* put(const T& v, uint8_t* p) {
     if constexpr (std::is_same_v<T, bool>) {
-        *p++ = v ? 1 : 0;
+        *p = v ? 1 : 0;
+        return p + 1;
     } else if constexpr (std::is_same_v<T, char16_t>) {
-        *p++ = static_cast<uint8_t>(v & 0xFF);
+        *p = static_cast<uint8_t>(v & 0xFF);
+        return p + 1;
     } else if constexpr (is_scalar<T>) {
-        auto u = static_cast<std::make_unsigned_t<T>>(v);
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            p[i] = static_cast<uint8_t>(u >> (8 * i));
-        p += sizeof(T);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(p, &v, sizeof(T));
+        } else {
+            auto u = static_cast<std::make_unsigned_t<T>>(v);
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                p[i] = static_cast<uint8_t>(u >> (8 * i));
+        }
+        return p + sizeof(T);
     } else if constexpr (is_std_array<T>::value) {
         using E = typename T::value_type;
         if constexpr (is_plain_int<E> && std::endian::native == std::endian::little) {
             std::memcpy(p, v.data(), sizeof(E) * v.size());
-            p += sizeof(E) * v.size();
+            return p + sizeof(E) * v.size();
         } else {
             for (const E& e : v)
-                put(e, p);
+                p = put(e, p);
+            return p;
         }
     } else {
-        std::apply([&](const auto&... f) { (put(f, p), ...); }, v.fields());
+        std::apply([&](const auto&... f) { ((p = put(f, p)), ...); }, v.fields());
+        return p;
     }
 }
 
 template <class T>
-void get(T& v, const uint8_t*& p) {
+const uint8_t* get(T& v, const uint8_t* p) {
     if constexpr (std::is_same_v<T, bool>) {
-        v = *p++ != 0;
+        v = *p != 0;
+        return p + 1;
     } else if constexpr (std::is_same_v<T, char16_t>) {
-        v = static_cast<char16_t>(*p++);
+        v = static_cast<char16_t>(*p);
+        return p + 1;
     } else if constexpr (is_scalar<T>) {
-        std::make_unsigned_t<T> u = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            u = static_cast<std::make_unsigned_t<T>>(u |
-                                                     (std::make_unsigned_t<T>(p[i]) << (8 * i)));
-        v = static_cast<T>(u);
-        p += sizeof(T);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, p, sizeof(T));
+        } else {
+            std::make_unsigned_t<T> u = 0;
+            for (std::size_t i = 0; i < sizeof(T); ++i)
+                u = static_cast<std::make_unsigned_t<T>>(
+                    u | (std::make_unsigned_t<T>(p[i]) << (8 * i)));
+            v = static_cast<T>(u);
+        }
+        return p + sizeof(T);
     } else if constexpr (is_std_array<T>::value) {
         using E = typename T::value_type;
         if constexpr (is_plain_int<E> && std::endian::native == std::endian::little) {
             std::memcpy(v.data(), p, sizeof(E) * v.size());
-            p += sizeof(E) * v.size();
+            return p + sizeof(E) * v.size();
         } else {
             for (E& e : v)
-                get(e, p);
+                p = get(e, p);
+            return p;
         }
     } else {
-        std::apply([&](auto&... f) { (get(f, p), ...); }, v.fields());
+        std::apply([&](auto&... f) { ((p = get(f, p)), ...); }, v.fields());
+        return p;
     }
 }
 
@@ -197,8 +215,7 @@ class CMarshal {
     static std::size_t write(const T& obj, std::span<uint8_t> out) {
         if (out.size() < wire_size_v<T>)
             return 0;
-        uint8_t* p = out.data();
-        marshal_detail::put(obj, p);
+        marshal_detail::put(obj, out.data());
         return wire_size_v<T>;
     }
 
@@ -218,8 +235,7 @@ class CMarshal {
                                                        std::size_t startIndex = 0) {
         if (startIndex > pack.size() || pack.size() - startIndex < wire_size_v<T>)
             return std::nullopt;
-        const uint8_t* p = pack.data() + startIndex;
-        marshal_detail::get(obj, p);
+        marshal_detail::get(obj, pack.data() + startIndex);
         return startIndex + wire_size_v<T>;
     }
 
