@@ -34,6 +34,7 @@ constexpr size_t kMaxWsMessage = 64 * 1024;
 constexpr size_t kMaxHttpBody = 16 * 1024;
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr auto kWalletTick = std::chrono::milliseconds(100);
+constexpr auto kCloseGrace = std::chrono::seconds(1);
 
 // A connection the server can ask to wind down when it stops.
 class Live {
@@ -204,7 +205,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     void tick() {
         timer_.expires_after(std::chrono::seconds(server_->ctx.settings.keepalive_seconds));
         timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-            if (ec || self->done_) {
+            if (ec || self->done_ || self->close_sent_) {
                 return;
             }
             self->session_.on_tick(GameSession::Clock::now());
@@ -234,6 +235,14 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             return;
         }
         close_sent_ = true;
+        // A peer that never answers the close frame must not hold the connection (or a
+        // stopping server) for the whole handshake timeout.
+        timer_.expires_after(kCloseGrace);
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec && !self->done_) {
+                beast::get_lowest_layer(self->ws_).socket().close(ec);
+            }
+        });
         websocket::close_reason reason(static_cast<websocket::close_code>(*close_code_));
         ws_.async_close(reason, [self = this->shared_from_this()](beast::error_code ec) {
             self->finish(ec ? "close: " + ec.message()

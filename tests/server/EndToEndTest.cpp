@@ -1,0 +1,337 @@
+// Starts the real baccarat-server on free loopback ports with a temporary database and plays a
+// login through it with a small scripted client that speaks the protocol through the client's
+// own transport classes. When the headless client with its control channel exists, the same
+// flow belongs in a test that drives it instead of this script.
+
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "TempDir.h"
+#include "platform/WebSocketClient.h"
+#include "protocol/BetProtocol.h"
+#include "protocol/SessionRecords.h"
+#include "protocol/TableRecords.h"
+#include "server/AccountStore.h"
+#include "transport/CMarshal.h"
+#include "transport/DataManager.h"
+#include "transport/WebGameSocket.h"
+
+extern char** environ;
+
+namespace bac::server {
+namespace {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+namespace bp = BetProtocol;
+using Bodies = std::vector<std::vector<uint8_t>>;
+
+// A guard against a hang, not a measurement.
+constexpr auto kGuard = std::chrono::seconds(20);
+
+class ServerProcess {
+  public:
+    ServerProcess(const testing::TempDir& dir, std::vector<std::string> sets) {
+        const char* bin = std::getenv("BAC_BINARY_DIR");
+        std::string exe = std::string(bin ? bin : ".") + "/server/baccarat-server";
+        std::vector<std::string> args{exe, "--set", "database.path=" + dir.file("e2e.db")};
+        for (auto s :
+             {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0"}) {
+            args.insert(args.end(), {"--set", s});
+        }
+        for (auto& s : sets) {
+            args.insert(args.end(), {"--set", s});
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        int out[2];
+        EXPECT_EQ(pipe(out), 0);
+        log_path_ = dir.file("server.log");
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+        posix_spawn_file_actions_addclose(&fa, out[0]);
+        posix_spawn_file_actions_addopen(&fa, 2, log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        close(out[1]);
+        out_ = out[0];
+    }
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(out_);
+    }
+
+    // One line of standard output, or empty at the end of it.
+    std::string line() {
+        std::string l;
+        char c;
+        pollfd p{out_, POLLIN, 0};
+        while (poll(&p, 1, static_cast<int>(kGuard.count() * 1000)) > 0 && read(out_, &c, 1) == 1) {
+            if (c == '\n') {
+                return l;
+            }
+            l += c;
+        }
+        return l;
+    }
+    // The three "listening KIND URL" lines: kind -> port.
+    std::map<std::string, uint16_t> ports() {
+        std::map<std::string, uint16_t> p;
+        std::regex re(R"(listening (\w+) \w+://127\.0\.0\.1:(\d+))");
+        for (int i = 0; i < 3; ++i) {
+            std::smatch m;
+            std::string l = line();
+            if (std::regex_match(l, m, re)) {
+                p[m[1]] = static_cast<uint16_t>(std::stoi(m[2]));
+            } else {
+                ADD_FAILURE() << "not a listening line: " << l;
+            }
+        }
+        return p;
+    }
+    // SIGTERM, then the exit status.
+    int stop() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int wait_exit() {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string log() const {
+        std::ifstream in(log_path_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string log_path_;
+};
+
+// The client's WebGameSocket on a blocking Beast WebSocket.
+class ScriptedClient : public platform::WebSocketClient {
+  public:
+    explicit ScriptedClient(uint16_t port) : ws_(io_) {
+        beast::get_lowest_layer(ws_).connect(
+            tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+        ws_.handshake("127.0.0.1", "/");
+        ws_.binary(true);
+    }
+
+    void set_handlers(Handlers) override {}
+    void connect() override {}
+    State state() const override { return State::Open; }
+    void send(std::span<const uint8_t> bytes) override {
+        ws_.write(net::buffer(bytes.data(), bytes.size()));
+    }
+    void close() override {}
+
+    // Reads messages until pred holds for the bodies received so far (keepalives answered
+    // the way the client answers them). False when the connection ended first.
+    template <class Pred>
+    bool read_until(WebGameSocket& socket, Bodies& got, Pred pred) {
+        while (!pred(got)) {
+            std::optional<beast::error_code> result;
+            ws_.async_read(buffer_, [&](beast::error_code ec, size_t) { result = ec; });
+            io_.restart();
+            io_.run_for(kGuard);
+            if (!result) {
+                ADD_FAILURE() << "no message from the server";
+                return false;
+            }
+            if (*result) {
+                close_code = ws_.reason().code;
+                return false;
+            }
+            auto d = buffer_.cdata();
+            socket.readCallback({static_cast<const uint8_t*>(d.data()), d.size()});
+            buffer_.consume(buffer_.size());
+            socket.set_dispatcher([&](std::span<const uint8_t> b) {
+                if (b.size() == 1 && b[0] == bp::PTS_KEEPALIVE_ASK) {
+                    const uint8_t answer[] = {bp::PTC_KEEPALIVE};
+                    socket.Send(answer);
+                } else {
+                    got.emplace_back(b.begin(), b.end());
+                }
+            });
+            while (socket.update()) {
+            }
+        }
+        return true;
+    }
+
+    int close_code = 0;
+
+  private:
+    net::io_context io_;
+    websocket::stream<beast::tcp_stream> ws_;
+    beast::flat_buffer buffer_;
+};
+
+struct Connection {
+    explicit Connection(uint16_t port) {
+        auto c = std::make_unique<ScriptedClient>(port);
+        client = c.get();
+        socket.set_socket(std::move(c));
+    }
+    bool read_until(size_t count) {
+        return client->read_until(socket, got,
+                                  [count](const Bodies& b) { return b.size() >= count; });
+    }
+    template <Record R>
+    void send(const R& r) {
+        socket.Send(CMarshal::getByteFromObject(r));
+    }
+    WebGameSocket socket;
+    ScriptedClient* client = nullptr;
+    Bodies got;
+};
+
+std::pair<int, std::string> http_call(uint16_t port, http::verb verb, const std::string& target,
+                                      const std::string& body = "") {
+    net::io_context io;
+    beast::tcp_stream s(io);
+    s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    http::request<http::string_body> req{verb, target, 11};
+    req.set(http::field::host, "127.0.0.1");
+    req.set(http::field::content_type, "application/json");
+    req.body() = body;
+    req.prepare_payload();
+    http::write(s, req);
+    beast::flat_buffer buf;
+    http::response<http::string_body> res;
+    http::read(s, buf, res);
+    return {res.result_int(), res.body()};
+}
+
+std::string text(std::span<const uint8_t> f) {
+    return DataManager::ByteToString_Euckr(f).value_or("");
+}
+
+TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
+    testing::TempDir dir;
+    ServerProcess server(dir, {"wallet.approval=manual", "accounts.starting_points=70000"});
+    auto ports = server.ports();
+    ASSERT_EQ(ports.size(), 3u);
+
+    auto [vs, version] = http_call(ports["feeds"], http::verb::get, "/version");
+    EXPECT_EQ(vs, 200);
+    EXPECT_NE(version.find(fmt::format("<SK>{}</SK>", ports["game"])), std::string::npos);
+
+    Connection c(ports["game"]);
+    ASSERT_TRUE(c.read_until(1));
+    auto key = CMarshal::decode<PTCONNACCEPT>(c.got[0]);
+    ASSERT_TRUE(key);
+    c.socket.start_scrambling(key->nPublicKey, key->nPrivateKey);
+
+    PTQID_REQ q;
+    DataManager::StringToByte_Euckr("127.0.0.1", q.szIP);
+    c.send(q);
+    ASSERT_TRUE(c.read_until(2));
+    auto qid = CMarshal::decode<PTQID_RESULT>(c.got[1]);
+    ASSERT_TRUE(qid);
+    ASSERT_EQ(qid->nResult, 1);
+    PTQRLOGIN_CHECK check;
+    check.szQID = qid->szQID;
+    c.send(check);  // not approved yet: no answer
+
+    auto [ps, pending_text] = http_call(ports["wallet"], http::verb::get, "/api/pending");
+    ASSERT_EQ(ps, 200);
+    auto pending = nlohmann::json::parse(pending_text);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]["kind"], "login");
+    EXPECT_EQ(pending[0]["qid"], text(qid->szQID));
+    auto [as, approved] = http_call(ports["wallet"], http::verb::post,
+                                    fmt::format("/api/approve/{}", pending[0]["id"].get<int>()),
+                                    R"({"account":"alice"})");
+    ASSERT_EQ(as, 200) << approved;
+
+    c.send(check);
+    ASSERT_TRUE(c.read_until(2 + 12));
+    auto login = CMarshal::decode<PTLOGIN_RESULT>(c.got[2]);
+    ASSERT_TRUE(login);
+    EXPECT_EQ(login->nResult, 1);
+    EXPECT_EQ(login->nPoint, 70000);
+    EXPECT_EQ(text(login->szNickName), "alice");
+    EXPECT_EQ(c.got[3][0], bp::PTS_USER_OPTION_GET_RESULT);
+    for (uint8_t n = 1; n <= 10; ++n) {
+        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(c.got[3 + n]);
+        ASSERT_TRUE(info);
+        EXPECT_EQ(info->byTableNo, n);
+    }
+
+    c.send(PTBALANCE{});
+    ASSERT_TRUE(c.read_until(15));
+    auto balance = CMarshal::decode<PTBALANCE_RESULT>(c.got[14]);
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(balance->nResult, 1);
+    EXPECT_EQ(balance->nPoint, 70000);
+
+    EXPECT_EQ(server.stop(), 0);
+    auto log = server.log();
+    SCOPED_TRACE(log);
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("game connection \\d+ from 127.0.0.1:\\d+ opened")));
+    EXPECT_TRUE(
+        std::regex_search(log, std::regex("game connection \\d+ from 127.0.0.1:\\d+ closed")));
+    EXPECT_EQ(log.find(std::to_string(key->nPrivateKey)), std::string::npos);  // never logged
+
+    AccountStore store(dir.file("e2e.db"));
+    EXPECT_TRUE(store.audit().empty());
+    EXPECT_EQ(store.login("alice", 0).points, 70000);
+}
+
+TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {
+    testing::TempDir dir;
+    ServerProcess server(dir, {"access.blocked=[\"127.0.0.1\"]"});
+    auto ports = server.ports();
+    Connection c(ports["game"]);
+    EXPECT_FALSE(c.read_until(1));
+    EXPECT_EQ(c.client->close_code, 4403);
+    EXPECT_TRUE(c.got.empty());  // not even the key message
+    EXPECT_EQ(server.stop(), 0);
+}
+
+TEST(EndToEnd, ABadSettingStopsTheServerWithOneLine) {
+    testing::TempDir dir;
+    ServerProcess server(dir, {"session.keepalive=3"});
+    EXPECT_EQ(server.wait_exit(), 2);
+    EXPECT_EQ(server.log(), "baccarat-server: setting session.keepalive: unknown\n");
+}
+
+}  // namespace
+}  // namespace bac::server
