@@ -28,7 +28,9 @@ struct Sink : ConnectionOutput {
 // A logged-in session and a stream of one full sequence cycle of frames of one body.
 struct Rig {
     explicit Rig(std::vector<uint8_t> body)
-        : store(":memory:"), wallet(true, 0.0), ctx{ServerSettings{}, store, wallet, tables, {}},
+        : store(":memory:"),
+          wallet(true, 0.0),
+          ctx{ServerSettings{}, store, wallet, tables, {}},
           session(ctx, sink, 1, "bench") {
         auto mem = std::make_unique<platform::MemoryWebSocket>();
         m = mem.get();
@@ -103,7 +105,9 @@ void run(benchmark::State& state, std::vector<uint8_t> body) {
     state.SetBytesProcessed(bytes);
 }
 
-void BM_ReceiveKeepalives(benchmark::State& state) { run(state, {BetProtocol::PTC_KEEPALIVE}); }
+void BM_ReceiveKeepalives(benchmark::State& state) {
+    run(state, {BetProtocol::PTC_KEEPALIVE});
+}
 
 // Table entry requests: a body handled and answered with a frame, no database.
 void BM_ReceiveTableRequests(benchmark::State& state) {
