@@ -1,0 +1,54 @@
+#include "table/BGameResultUserList.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include "transport/DataManager.h"
+#include "ui/Global.h"
+
+namespace bac {
+
+bool BGameResultUserList::configure(const nlohmann::json& fields, std::string& error) {
+    return paths_.configure(fields, error);
+}
+
+void BGameResultUserList::awake() {
+    labelTotalCnt = paths_.get<platform::Label>(*this, "labelTotalCnt");
+    labelTotalMoney = paths_.get<platform::Label>(*this, "labelTotalMoney");
+    labelUserList = paths_.get<platform::Label>(*this, "labelUserList");
+    textList = paths_.get<platform::TextList>(*this, "textList");
+    popupBase = paths_.get<ui::PopupBase>(*this, "popupBase");
+    if (!popupBase)
+        popupBase = node().get<ui::PopupBase>();
+}
+
+void BGameResultUserList::remap(const platform::CloneMap& map) {
+    map.remap(labelTotalCnt);
+    map.remap(labelTotalMoney);
+    map.remap(labelUserList);
+    map.remap(textList);
+    map.remap(popupBase);
+}
+
+void BGameResultUserList::Show(float fLifeTime) {
+    node().set_active(true);
+    if (popupBase)
+        popupBase->Init(fLifeTime);
+}
+
+void BGameResultUserList::SetList(const PTGAME_ROUND_WIN& info) {
+    if (labelTotalCnt)
+        labelTotalCnt->set_text(fmt::format("{}", info.byWinnerCount));
+    if (labelTotalMoney)
+        labelTotalMoney->set_text(fmt::format("{}BP", ui::Global::ConvMoney(info.nTotalWinProfit)));
+    if (!textList)
+        return;
+    textList->clear();
+    const std::size_t n = std::min<std::size_t>(info.byListCount, info.winners.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto& w = info.winners[i];
+        textList->add(fmt::format("{}BP {}", ui::Global::ConvMoney(w.nProfit),
+                                  DataManager::ByteToString_Euckr_lossy(w.szID)));
+    }
+}
+
+}  // namespace bac

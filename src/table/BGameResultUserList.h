@@ -1,0 +1,37 @@
+#pragma once
+// The winners of the round: their number, their total profit and up to fifteen lines of
+// profit and name, shown for a few seconds after the result.
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/TextInput.h"
+#include "protocol/TableRecords.h"
+#include "table/FieldPaths.h"
+#include "ui/PopupBase.h"
+
+namespace bac {
+
+class BGameResultUserList : public platform::Cloneable<BGameResultUserList, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BGameResultUserList";
+
+    platform::Ref<platform::Label> labelTotalCnt;
+    platform::Ref<platform::Label> labelTotalMoney;
+    platform::Ref<platform::Label> labelUserList;
+    platform::Ref<platform::TextList> textList;
+    platform::Ref<ui::PopupBase> popupBase;
+
+    // Shows the panel; its pop-up base hides it after fLifeTime seconds.
+    void Show(float fLifeTime);
+    // Fills the counters and the lines from a round-win record.
+    void SetList(const PTGAME_ROUND_WIN& info);
+
+    void awake() override;
+    void remap(const platform::CloneMap& map) override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+
+  private:
+    table::FieldPaths paths_{"labelTotalCnt", "labelTotalMoney", "labelUserList", "textList",
+                             "popupBase"};
+};
+
+}  // namespace bac

@@ -1,0 +1,46 @@
+#pragma once
+// The full scoreboard panel: the big road, the bead plate, the three derived roads and the five
+// win counters.
+#include <string>
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "table/FieldPaths.h"
+
+namespace bac {
+class BBigLoad;
+class BBradroad;
+class BChana1Road;
+class BChana2Road;
+class BChana3Road;
+
+class BPanelScoor : public platform::Cloneable<BPanelScoor, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BPanelScoor";
+
+    platform::Ref<platform::Label> m_label1, m_label2, m_label3, m_label4, m_label5;
+    platform::Ref<BBigLoad> m_bigLoad;
+    platform::Ref<BBradroad> m_breadroad;
+    platform::Ref<BChana1Road> m_ChanaRoad;
+    platform::Ref<BChana2Road> m_ChanaRoad2;
+    platform::Ref<BChana3Road> m_ChanaRoad3;
+    platform::Ref<platform::Node> delClose;
+    std::string m_strData;
+
+    void ShowScoorData();
+    void SetScoorLabel(int a, int b, int c, int d, int e);
+    void SetData(const std::string& strData);
+    void OnClickClose(platform::Node* obj);
+    void InitHistory();
+
+    void awake() override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+    void describe(nlohmann::json& out) const override;
+
+  private:
+    table::FieldPaths paths_{"m_label1",     "m_label2",     "m_label3",    "m_label4",
+                             "m_label5",     "m_bigLoad",    "m_breadroad", "m_ChanaRoad",
+                             "m_ChanaRoad2", "m_ChanaRoad3", "delClose"};
+};
+
+}  // namespace bac

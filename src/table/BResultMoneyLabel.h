@@ -1,0 +1,51 @@
+#pragma once
+// The user's win of the round over the table, then the chips paid out or collected position by
+// position. A loss is never shown as an amount: the balance label tells it.
+#include <array>
+#include "platform/CallbackList.h"
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "protocol/TableRecords.h"
+#include "table/FieldPaths.h"
+
+namespace bac {
+
+class BChipAniManager;
+
+class BResultMoneyLabel : public platform::Cloneable<BResultMoneyLabel, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BResultMoneyLabel";
+    static constexpr int kEffectWin = 6;
+    static constexpr float kShowTime = 1.0f;
+
+    platform::Ref<platform::Label> labelWin;
+    platform::Ref<platform::Label> labelLose;
+    platform::Ref<platform::Node> spriteWinResultBack;
+    platform::Ref<platform::Node> spritePP, spriteP, spriteTie, spriteB, spriteBB;
+    PTGAME_PLAY_FINAL_BETRESULT m_info{};
+
+    // Plays a sound effect; the table screen points it at the sound manager.
+    platform::RuntimeCallback<void(int)> effectPlay;
+
+    void SetResult(const PTGAME_PLAY_FINAL_BETRESULT& info);
+    void BetResultEndMoveChip();
+    void BetResultEndWinPlayer(int iPos);
+    void BetResultEndWinBanker(int iPos);
+    void BetResultEnd();
+
+    // The winning-position markers in position order.
+    std::array<platform::Node*, 5> Markers() const;
+
+    void awake() override;
+    void remap(const platform::CloneMap& map) override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+
+  private:
+    BChipAniManager* chips() const;
+    table::FieldPaths paths_{"labelWin", "labelLose", "spriteWinResultBack",
+                             "spritePP", "spriteP",   "spriteTie",
+                             "spriteB",  "spriteBB"};
+};
+
+}  // namespace bac

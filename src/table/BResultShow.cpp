@@ -1,0 +1,31 @@
+#include "table/BResultShow.h"
+
+#include "platform/Button.h"
+#include "platform/Context.h"
+#include "platform/Node.h"
+#include "platform/Tweener.h"
+
+namespace bac {
+
+bool BResultShow::configure(const nlohmann::json& fields, std::string& error) {
+    return paths_.configure(fields, error);
+}
+
+void BResultShow::awake() {
+    spriteBack1 = paths_.get<platform::Sprite>(*this, "spriteBack1");
+}
+
+void BResultShow::ShowResult() {
+    if (auto* tw = context().tweener)
+        tw->punch_scale(node(), {1.5f, 1.5f, 1.5f}, {.duration = 0.5f});
+}
+
+void BResultShow::SetCommissionType(int iType) {
+    const char* name = iType == 1 ? kBankerCommission : kBankerNoCommission;
+    if (spriteBack1)
+        spriteBack1->set_sprite_name(name);
+    if (auto* b = node().get<platform::Button>())
+        b->set_normal_sprite(name);
+}
+
+}  // namespace bac

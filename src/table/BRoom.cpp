@@ -1,0 +1,499 @@
+#include "table/BRoom.h"
+
+#include <fmt/format.h>
+#include <spdlog/spdlog.h>
+#include <charconv>
+#include "cards/BRoomCardMove.h"
+#include "cards/CCardDefine.h"
+#include "platform/Button.h"
+#include "platform/Context.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "platform/UIButtonDelegate.h"
+#include "roads/BHistoryM.h"
+#include "table/BCountDown.h"
+#include "table/BPanelScoor.h"
+#include "table/BRoomTop.h"
+#include "table/BSaveBetSpriteHistory.h"
+#include "transport/DataManager.h"
+#include "ui/CGame.h"
+#include "ui/Global.h"
+#include "ui/PopupBase.h"
+
+namespace bac {
+
+using platform::Node;
+using platform::Ref;
+
+namespace {
+constexpr const char* kBankerMarkerCommission = "바카라_게임룸데이타01_086";
+constexpr const char* kBankerMarkerNoCommission = "바카라_게임룸데이타01_017";
+}  // namespace
+
+BRoom::BRoom()
+    : paths_{"m_ResultUserList", "m_PanelScoor",     "delBtnScoor",      "delTestStart",
+             "delEventDlg",      "delBtnSet",        "delChip1",         "delChip2",
+             "delChip3",         "delChip4",         "delChip5",         "delRebet",
+             "delDouble",        "delClear",         "derUndo",          "m_BetZoneObj",
+             "delPPare",         "delPlayer",        "delTie",           "delBanker",
+             "delBPare",         "delLeave",         "labelTitle",       "spriteBankerNoCommision",
+             "roomStateTxt",     "objBetLock",       "chipAniManager",   "roomTop",
+             "historyM",         "LabelResultMoney", "labelResultPosMg", "labelUserTotal",
+             "saveBetHistoryMg", "m_BEventDlg",      "m_BSetDlg"} {}
+
+BRoom* BRoom::Find(platform::Scene& scene) {
+    Node* n = scene.find(kSceneName);
+    return n ? n->get<BRoom>() : nullptr;
+}
+
+bool BRoom::configure(const nlohmann::json& fields, std::string& error) {
+    return paths_.configure(fields, error, {"PanelCard", "countDownTemplate"}) &&
+           platform::read_field(fields, "PanelCard", PanelCard, error) &&
+           platform::read_field(fields, "countDownTemplate", countDownTemplate, error);
+}
+
+void BRoom::describe(nlohmann::json& out) const {
+    out["tableNo"] = m_iTableNo;
+    out["remainCard"] = m_iRemainCardNum;
+}
+
+void BRoom::awake() {
+    auto ref = [&](std::string_view f) { return paths_.get<Node>(*this, f); };
+    m_ResultUserList = ref("m_ResultUserList");
+    m_PanelScoor = paths_.get<BPanelScoor>(*this, "m_PanelScoor");
+    delBtnScoor = ref("delBtnScoor");
+    delTestStart = ref("delTestStart");
+    delEventDlg = ref("delEventDlg");
+    delBtnSet = ref("delBtnSet");
+    for (std::size_t i = 0; i < delChip.size(); ++i)
+        delChip[i] = paths_.get<platform::Toggle>(*this, fmt::format("delChip{}", i + 1));
+    delRebet = ref("delRebet");
+    delDouble = ref("delDouble");
+    delClear = ref("delClear");
+    derUndo = ref("derUndo");
+    m_BetZoneObj = ref("m_BetZoneObj");
+    delPPare = ref("delPPare");
+    delPlayer = ref("delPlayer");
+    delTie = ref("delTie");
+    delBanker = ref("delBanker");
+    delBPare = ref("delBPare");
+    delLeave = ref("delLeave");
+    labelTitle = paths_.get<platform::Label>(*this, "labelTitle");
+    spriteBankerNoCommision = ref("spriteBankerNoCommision");
+    roomStateTxt = paths_.get<ui::PopupBase>(*this, "roomStateTxt");
+    objBetLock = ref("objBetLock");
+    chipAniManager = ref("chipAniManager");
+    roomTop = paths_.get<BRoomTop>(*this, "roomTop");
+    historyM = paths_.get<BHistoryM>(*this, "historyM");
+    LabelResultMoney = ref("LabelResultMoney");
+    labelResultPosMg = ref("labelResultPosMg");
+    labelUserTotal = ref("labelUserTotal");
+    saveBetHistoryMg = paths_.get<BSaveBetSpriteHistory>(*this, "saveBetHistoryMg");
+    m_BEventDlg = ref("m_BEventDlg");
+    m_BSetDlg = ref("m_BSetDlg");
+
+    bind(delBtnScoor, &BRoom::InClickScoor);
+    bind(delTestStart, &BRoom::OnClickTestStart);
+    bind(delEventDlg, &BRoom::OnClickEventDlg);
+    bind(delLeave, &BRoom::OnClickLeave);
+    bind(delBtnSet, &BRoom::OnClickSet);
+    for (auto* pos : {&delPPare, &delPlayer, &delTie, &delBanker, &delBPare})
+        bind(*pos, &BRoom::OnClickBetPos1);
+    bind(delRebet, &BRoom::OnClickRebet);
+    bind(delDouble, &BRoom::OnClickDouble);
+    bind(delClear, &BRoom::OnClickClear);
+    bind(derUndo, &BRoom::OnclickUndo);
+
+    // Hidden as soon as the scene is built, not at the first frame: a table-in result handled
+    // before that frame would otherwise show the screen and see it hide itself right after.
+    node().set_active(false);
+    if (roomTop) {
+        set_shown(Ref<Node>(roomTop->labelPlayerSub ? &roomTop->labelPlayerSub->node() : nullptr),
+                  false);
+        set_shown(Ref<Node>(roomTop->labelBankerSub ? &roomTop->labelBankerSub->node() : nullptr),
+                  false);
+    }
+    if (countDown)
+        countDown->node().set_active(false);
+}
+
+void BRoom::start() {}
+
+void BRoom::bind(const Ref<Node>& button, void (BRoom::*handler)(Node*)) {
+    if (!button)
+        return;
+    auto* d = button->get<platform::UIButtonDelegate>();
+    if (!d)
+        d = &button->add<platform::UIButtonDelegate>();
+    Ref<BRoom> self(this);
+    d->SetInputDelegate([self, handler](Node* obj) {
+        if (self)
+            (self.get()->*handler)(obj);
+    });
+}
+
+void BRoom::set_enabled(const Ref<Node>& button, bool enabled) {
+    if (!button)
+        return;
+    if (auto* b = button->get<platform::Button>())
+        b->set_enabled(enabled);
+}
+
+void BRoom::set_shown(const Ref<Node>& node, bool shown) {
+    if (node)
+        node->set_active(shown);
+}
+
+core::MyInfo& BRoom::GetMyInfo() {
+    return host_ ? host_->GetMyInfo() : own_info_;
+}
+
+void BRoom::EffectPlay(int iID) {
+    if (host_)
+        host_->EffectPlay(iID);
+}
+
+void BRoom::VoicePlay(int iID) {
+    if (host_)
+        host_->VoicePlay(iID);
+}
+
+void BRoom::PlayNum(int iID) {
+    if (host_)
+        host_->PlayNum(iID);
+}
+
+// --- Entry, snapshot, history -------------------------------------------------------------
+
+void BRoom::SetTableNo(int iNo) {
+    m_iTableNo = iNo;
+    UpdateBottomInfo();
+    ClearMySaveBetMoney();
+}
+
+void BRoom::SetRoomState(const PTGAME_STATE& state) {
+    m_RoomState = state;
+    switch (state.byGAmeState) {
+        case BetProtocol::DEF_GAMESTATE_BETTIME:
+            SetRoomBetStart(static_cast<float>(state.nBetRemainTime / 1000.0));
+            break;
+        case BetProtocol::DEF_GAMESTATE_BETTIME_END:
+            SetRoomBetEnd();
+            break;
+        case BetProtocol::DEF_GAMESTATE_PLAYING:
+            ShowRoomState("Please Wait the game is over", 20);
+            break;
+        default:
+            break;
+    }
+    SetState();
+}
+
+void BRoom::SetState() {
+    if (!m_RoomState)
+        return;
+    const PTGAME_STATE& s = *m_RoomState;
+    if (roomTop) {
+        BRoomTop& top = *roomTop;
+        if (top.labelNo)
+            top.labelNo->set_text(fmt::format("T-{}", s.byTableNo));
+        if (top.labelTitle)
+            top.labelTitle->set_text(fmt::format("{} {}", ui::CGame::IsSqueeze(s.bySqueezeType),
+                                                 ui::CGame::IsCommission(s.byCommissionType)));
+        if (top.labelMinMoney)
+            top.labelMinMoney->set_text(fmt::format("{}", s.nMinBetMoney));
+        if (top.labelMaxMoney)
+            top.labelMaxMoney->set_text(ui::Global::ConvMoney(s.nMaxBetMoney));
+        if (top.labelSideMoney)
+            top.labelSideMoney->set_text(
+                fmt::format("{} ~ {}", s.nMinBetMoney, ui::Global::ConvMoney(s.nMaxBetMoney / 10)));
+        if (top.labelREmainCard)
+            top.labelREmainCard->set_text(fmt::format("{}", s.sRemainCard));
+    }
+    ResultSetTotals(s);
+    UpdateBottomInfo();
+    ResultSetCommissionLook(s.byCommissionType);
+    Node* banker_marker = LabelResultMoney ? LabelResultMoney->find("spriteB") : nullptr;
+    platform::Sprite* marker = banker_marker ? banker_marker->get<platform::Sprite>() : nullptr;
+    if (s.byCommissionType == BetProtocol::DEF_TABLE_COMMISSION) {
+        if (delChip[0])
+            delChip[0]->set_enabled(false);
+        if (delChip[2])
+            delChip[2]->set_on(true);
+        if (marker)
+            marker->set_sprite_name(kBankerMarkerCommission);
+        set_shown(spriteBankerNoCommision, true);
+    } else {
+        if (delChip[0])
+            delChip[0]->set_enabled(true);
+        if (delChip[1])
+            delChip[1]->set_enabled(true);
+        if (marker)
+            marker->set_sprite_name(kBankerMarkerNoCommission);
+        set_shown(spriteBankerNoCommision, false);
+    }
+}
+
+void BRoom::SetRoomHistory(const PTGAME_HISTORY& history) {
+    ResultClearWinDisplay();
+    if (roomTop) {
+        BRoomTop& top = *roomTop;
+        auto put = [](const Ref<platform::Label>& l, int v) {
+            if (l)
+                l->set_text(fmt::format("{}", v));
+        };
+        put(top.labelRound, history.byRound);
+        put(top.labelREmainCard, history.sRemainCard);
+        put(top.labelCountPlayer, history.byWinCount_Player);
+        put(top.labelCountBanker, history.byWinCount_Banker);
+        put(top.labelCountTie, history.byWinCount_Tie);
+        put(top.labelCountPP, history.byWinCount_PP);
+        put(top.labelCountBP, history.byWinCount_BP);
+    }
+    // Damaged bytes show as replacement characters; the road parser then refuses the text and
+    // the scoreboards keep what they showed.
+    m_strHistory = DataManager::ByteToString_Euckr_lossy(history.szScoreBoard);
+    if (historyM)
+        historyM->SetHistory(m_strHistory);
+    if (m_PanelScoor) {
+        m_PanelScoor->m_strData = m_strHistory;
+        if (m_PanelScoor->is_active_and_enabled())
+            m_PanelScoor->ShowScoorData();
+        m_PanelScoor->SetScoorLabel(history.byWinCount_Player, history.byWinCount_Banker,
+                                    history.byWinCount_Tie, history.byWinCount_PP,
+                                    history.byWinCount_BP);
+    }
+}
+
+// --- Phases --------------------------------------------------------------------------------
+
+void BRoom::SetRoomShuffle() {
+    EffectPlay(table::sound::kEffectShuffle);
+    ShowRoomState("Shuffle the card", 5);
+}
+
+void BRoom::SetRoomBetStart(float iRemainTime) {
+    ClearAllBetHistory();
+    ChipsInit();
+    if (roomTop)
+        roomTop->InitBetTotalMoney();
+    core::MyInfo& info = GetMyInfo();
+    info.nMyTotBetData.fill(0);
+    info.nMyCurrentBetData.fill(0);
+    set_shown(objBetLock, false);
+    InitBetSelectToggle(true);
+    UpdateBottomInfo();
+    set_enabled(delRebet, true);
+    set_enabled(delDouble, true);
+    if (!countDown) {
+        if (const Node* tmpl = scene().find_template(countDownTemplate)) {
+            Node& view = scene().instantiate(*tmpl, &node());
+            view.set_world_position(tmpl->world_position());
+            view.set_local_scale({1, 1, 1});
+            view.set_active(true);
+            countDown = view.get<BCountDown>();
+        } else {
+            spdlog::warn("table screen: no countdown template '{}'", countDownTemplate);
+        }
+    }
+    ShowRoomState("start bet", 2);
+    if (countDown) {
+        countDown->node().set_active(true);
+        countDown->StartCountDown(iRemainTime);
+    }
+}
+
+void BRoom::EndBetTime() {
+    ShowRoomState("No more bet", 2);
+    InitBetSelectToggle(false);
+    set_shown(objBetLock, true);
+    EffectPlay(table::sound::kEffectBetEnd);
+    destroy_countdown();
+}
+
+void BRoom::SetRoomBetEnd() {
+    set_enabled(delRebet, false);
+    set_enabled(delDouble, false);
+    set_shown(objBetLock, true);
+    MakeCardPanel();
+    UpdateBottomInfo();
+    set_enabled(delClear, false);
+    set_enabled(derUndo, false);
+}
+
+void BRoom::SetRoomGamePlayStart(const PTGAME_PLAY_START& info) {
+    m_PlayStart = info;
+    std::array<std::string, 6> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        // A suit nibble outside the four suits is no card; it shows as the back.
+        names[i] = CCardDefine::ConvertCardToCardName2(info.cardInfo[i]).value_or("back");
+    if (roomTop && roomTop->labelREmainCard)
+        roomTop->labelREmainCard->set_text(fmt::format("{}", info.sRemainCard));
+    m_iRemainCardNum = info.sRemainCard;
+    if (!roomCardMove) {
+        // A player who joined after betting closed saw no bet end, so there is no panel; the
+        // next bet end makes one.
+        spdlog::warn("table {}: the cards of this round arrived without a card panel", m_iTableNo);
+        return;
+    }
+    const auto& c = info.cardInfo;
+    roomCardMove->SetCardPos(c[0], c[1], c[2], c[3], c[4], c[5], info.byCutCard_seq);
+    roomCardMove->SetCardName(names[0], names[1], names[2], names[3], names[4], names[5]);
+    const auto& r = info.result;
+    roomCardMove->SetResult(r[0], r[1], r[2], r[3], r[4]);
+    GamePlayStart();
+}
+
+void BRoom::GamePlayStart() {
+    set_shown(objBetLock, true);
+    if (roomCardMove)
+        roomCardMove->MoveCard();
+}
+
+void BRoom::SetRoomGameSettle() {
+    set_shown(delLeave, true);
+    set_enabled(delRebet, false);
+    set_enabled(delDouble, false);
+    InitBetSelectToggle(false);
+    if (roomTop) {
+        BRoomTop& top = *roomTop;
+        for (auto* l : {&top.labelPlayerSub, &top.labelBankerSub})
+            if (*l)
+                (*l)->node().set_active(false);
+        for (auto* n :
+             {&top.spriteNaturalBanker, &top.spriteNaturalPlayer, &top.spritePairlBanker,
+              &top.spritePairPlayer, &top.spriteWinPlayer, &top.spriteWinBanker, &top.spriteTie})
+            set_shown(*n, false);
+    }
+    if (LabelResultMoney)
+        for (const char* name : {"labelWin", "labelLose"})
+            if (Node* n = LabelResultMoney->find(name))
+                n->set_active(false);
+    ResultClearTotals();
+    if (roomTop)
+        roomTop->InitBetTotalMoney();
+    UpdateBottomInfo();
+    destroy_card_panel();
+    destroy_countdown();
+    ClearAllBetHistory();
+    ChipsInit();
+    m_bRebet = false;
+}
+
+// --- Leaving ------------------------------------------------------------------------------
+
+void BRoom::OnClickLeave(Node*) {
+    PTTABLE_OUT out;
+    out.byCode = BetProtocol::BCR;
+    out.bySubCode = BetProtocol::PTC_TABLE_OUT;
+    // The number goes out as the byte the server gave; a screen opened for no table has 0.
+    out.byTableNo = static_cast<uint8_t>(std::clamp(m_iTableNo, 0, 255));
+    SendVX(out);
+}
+
+void BRoom::Leave() {
+    SetRoomGameSettle();
+    GetMyInfo().InitMyTotBetData();
+    if (host_)
+        host_->ShowRoom(false);
+}
+
+bool BRoom::IsBet() const {
+    return delLeave && !delLeave->active_self();
+}
+
+void BRoom::ShowExitBtn() {
+    if (mapBetHistory.empty())
+        set_shown(delLeave, true);
+}
+
+// --- Views --------------------------------------------------------------------------------
+
+void BRoom::ShowRoomState(const std::string& strmsg, float fTime) {
+    if (!roomStateTxt)
+        return;
+    roomStateTxt->node().set_active(true);
+    roomStateTxt->Init(fTime);
+    roomStateTxt->SetMessage(strmsg);
+}
+
+void BRoom::InitBetSelectToggle(bool bShow) {
+    set_shown(m_BetZoneObj, bShow);
+    if (LabelResultMoney)
+        for (const char* name : {"spritePP", "spriteP", "spriteTie", "spriteB", "spriteBB"})
+            if (Node* n = LabelResultMoney->find(name))
+                n->set_active(false);
+}
+
+void BRoom::UpdateBottomInfo() {
+    const core::MyInfo& info = GetMyInfo();
+    if (roomTop)
+        roomTop->UpdateBottomMoney(info);
+    if (saveBetHistoryMg)
+        saveBetHistoryMg->SetBetHistory(info);
+}
+
+void BRoom::SetRemainCardDown() {
+    m_iRemainCardNum -= 1;
+    if (roomTop && roomTop->labelREmainCard)
+        roomTop->labelREmainCard->set_text(fmt::format("{}", m_iRemainCardNum));
+}
+
+void BRoom::MakeCardPanel() {
+    destroy_card_panel();
+    const Node* tmpl = scene().find_template(PanelCard);
+    if (!tmpl) {
+        spdlog::warn("table screen: no card panel template '{}'", PanelCard);
+        return;
+    }
+    Node& panel = scene().instantiate(*tmpl, &node());
+    panel.set_local_scale({1, 1, 1});
+    panel.set_active(true);
+    roomCardMove = panel.get<BRoomCardMove>();
+}
+
+void BRoom::destroy_card_panel() {
+    if (!roomCardMove)
+        return;
+    Node& panel = roomCardMove->node();
+    panel.set_active(false);
+    scene().destroy(panel);
+    roomCardMove.reset();
+}
+
+void BRoom::destroy_countdown() {
+    if (!countDown)
+        return;
+    Node& view = countDown->node();
+    view.set_active(false);
+    scene().destroy(view);
+    countDown.reset();
+}
+
+void BRoom::InClickScoor(Node*) {
+    if (!m_PanelScoor)
+        return;
+    m_PanelScoor->node().set_active(true);
+    m_PanelScoor->ShowScoorData();
+}
+
+void BRoom::OnClickSet(Node*) {
+    // The settings dialog comes with the sound settings; until then the button only opens it.
+    set_shown(m_BSetDlg, true);
+}
+
+void BRoom::OnClickEventDlg(Node*) {
+    PTEVENT2026_POPUP_REQ req;
+    SendVX(req);
+}
+
+void BRoom::OnClickTestStart(Node*) {
+    MakeCardPanel();
+    if (roomCardMove)
+        roomCardMove->InitPos();
+    if (labelTitle)
+        labelTitle->set_text("room title");
+    set_shown(objBetLock, false);
+}
+
+}  // namespace bac

@@ -1,0 +1,171 @@
+#pragma once
+// The table screen "PanelRoom": one baccarat table while the user is seated. The server runs the
+// table; the phase handlers below show what each of its messages changes. The screen keeps no
+// phase variable of its own: the phase is what the controls currently show.
+//
+// The betting handlers (BRoomBetting.cpp) and the result display (BRoomResult.cpp) are the
+// seams that betting, chips and results build on.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include "core/BBetInfo.h"
+#include "core/BetHistoryInfo.h"
+#include "core/MyInfo.h"
+#include "platform/CallbackList.h"
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "platform/Toggle.h"
+#include "protocol/ShopRecords.h"
+#include "protocol/TableRecords.h"
+#include "table/FieldPaths.h"
+#include "table/RoomHost.h"
+#include "transport/CMarshal.h"
+
+namespace bac {
+namespace ui {
+class PopupBase;
+}
+class BPanelScoor;
+class BCountDown;
+class BRoomCardMove;
+class BRoomTop;
+class BHistoryM;
+class BSaveBetSpriteHistory;
+
+class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BRoom";
+    static constexpr const char* kSceneName = "PanelRoom";
+
+    // Scene references, in the order of the screen's fields. Panels whose behaviours come with
+    // betting, chips and results are held as their objects.
+    platform::Ref<platform::Node> m_ResultUserList;
+    platform::Ref<BPanelScoor> m_PanelScoor;
+    platform::Ref<platform::Node> delBtnScoor, delTestStart, delEventDlg, delBtnSet;
+    std::array<platform::Ref<platform::Toggle>, 5> delChip;  // delChip1 … delChip5
+    platform::Ref<platform::Node> delRebet, delDouble, delClear, derUndo;
+    platform::Ref<platform::Node> m_BetZoneObj;
+    platform::Ref<platform::Node> delPPare, delPlayer, delTie, delBanker, delBPare;
+    platform::Ref<platform::Node> delLeave;
+    platform::Ref<platform::Label> labelTitle;
+    platform::Ref<platform::Node> spriteBankerNoCommision;
+    platform::Ref<ui::PopupBase> roomStateTxt;
+    platform::Ref<BCountDown> countDown;
+    platform::Ref<platform::Node> objBetLock;
+    platform::Ref<BRoomCardMove> roomCardMove;
+    platform::Ref<platform::Node> chipAniManager;
+    std::string PanelCard = "PanelCardCut";       // template of the card panel
+    std::string countDownTemplate = "CountDown";  // template of the countdown view
+    platform::Ref<BRoomTop> roomTop;
+    platform::Ref<BHistoryM> historyM;
+    platform::Ref<platform::Node> LabelResultMoney;
+    platform::Ref<platform::Node> labelResultPosMg;
+    platform::Ref<platform::Node> labelUserTotal;
+    platform::Ref<BSaveBetSpriteHistory> saveBetHistoryMg;
+    platform::Ref<platform::Node> m_BEventDlg;
+    platform::Ref<platform::Node> m_BSetDlg;
+    core::BBetInfo cBetInfo;
+
+    int m_iTableNo = 0;
+    std::optional<PTGAME_STATE> m_RoomState;
+    PTGAME_PLAY_START m_PlayStart{};
+    int m_iRemainCardNum = 0;
+    std::string m_strHistory;
+    std::map<int, core::BetHistoryInfo> mapBetHistory;
+    bool m_bRebet = false;
+    PTGAME_ROUND_WIN m_recvinfo{};
+
+    // The table screen of a scene, or nullptr.
+    static BRoom* Find(platform::Scene& scene);
+
+    void SetHost(RoomHost* host) { host_ = host; }
+    RoomHost* host() const { return host_; }
+    core::MyInfo& GetMyInfo();
+    void EffectPlay(int iID);
+    void VoicePlay(int iID);
+    void PlayNum(int iID);
+    template <Record T>
+    void SendVX(const T& sendObj) {
+        std::array<uint8_t, wire_size_v<T>> body{};
+        CMarshal::write(sendObj, body);
+        if (host_)
+            host_->SendBody(std::span<const uint8_t>(body));
+    }
+
+    // Phase handlers of the game dispatch.
+    void SetRoomState(const PTGAME_STATE& state);
+    void SetState();
+    void SetRoomHistory(const PTGAME_HISTORY& history);
+    void SetRoomShuffle();
+    void SetRoomBetStart(float iRemainTime);
+    void SetRoomBetEnd();
+    void SetRoomGamePlayStart(const PTGAME_PLAY_START& info);
+    void SetRoomGameSettle();
+
+    // Other entry points.
+    void EndBetTime();
+    void SetTableNo(int iNo);
+    int GetRoomNo() const { return m_iTableNo; }
+    void Leave();
+    void OnClickLeave(platform::Node* obj);
+    bool IsBet() const;
+    void ShowExitBtn();
+    void ShowRoomState(const std::string& strmsg, float fTime);
+    void InitBetSelectToggle(bool bShow);
+    void UpdateBottomInfo();
+    void MakeCardPanel();
+    void GamePlayStart();
+    void InClickScoor(platform::Node* obj);
+    void OnClickSet(platform::Node* obj);
+    void OnClickTestStart(platform::Node* obj);
+    void OnClickEventDlg(platform::Node* obj);
+    void SetRemainCardDown();
+
+    // Betting (BRoomBetting.cpp).
+    void ClearAllBetHistory();
+    void ClearMySaveBetMoney();
+    void OnClickBetPos1(platform::Node* obj);
+    void OnClickRebet(platform::Node* obj);
+    void OnClickDouble(platform::Node* obj);
+    void OnClickClear(platform::Node* obj);
+    void OnclickUndo(platform::Node* obj);
+
+    // Result display (BRoomResult.cpp), called by the dealing sequence.
+    void ShowSubPoint(int iCardPos);
+    void ShowResult();
+    // Observers of the two calls above, for the result display and for tests of the deal.
+    platform::CallbackList<int> onShowSubPoint;
+    platform::CallbackList<> onShowResult;
+
+    void awake() override;
+    void start() override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+    void describe(nlohmann::json& out) const override;
+
+  private:
+    // The parts of the phase handlers that belong to the result display and the chips.
+    void ResultClearWinDisplay();
+    void ResultSetTotals(const PTGAME_STATE& state);
+    void ResultClearTotals();
+    void ResultSetCommissionLook(int iType);
+    void ChipsInit();
+
+    void bind(const platform::Ref<platform::Node>& button, void (BRoom::*handler)(platform::Node*));
+    static void set_enabled(const platform::Ref<platform::Node>& button, bool enabled);
+    static void set_shown(const platform::Ref<platform::Node>& node, bool shown);
+    void destroy_countdown();
+    void destroy_card_panel();
+
+    table::FieldPaths paths_;
+    RoomHost* host_ = nullptr;
+    core::MyInfo own_info_;
+
+  public:
+    BRoom();
+};
+
+}  // namespace bac
