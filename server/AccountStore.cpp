@@ -120,8 +120,18 @@ std::optional<Account> AccountStore::find(int64_t id) {
 std::optional<int64_t> AccountStore::change_balance(int64_t account_id, Currency currency,
                                                     int64_t delta, const std::string& kind,
                                                     const std::string& reference) {
-    const char* column = currency == Currency::Points ? "points" : "tokens";
     SQLite::Transaction tx(db_);
+    auto after = change_balance_within(account_id, currency, delta, kind, reference);
+    if (after) {
+        tx.commit();
+    }
+    return after;
+}
+
+std::optional<int64_t> AccountStore::change_balance_within(int64_t account_id, Currency currency,
+                                                           int64_t delta, const std::string& kind,
+                                                           const std::string& reference) {
+    const char* column = currency == Currency::Points ? "points" : "tokens";
     SQLite::Statement q(db_, fmt::format("SELECT {} FROM accounts WHERE id = ?", column));
     q.bind(1, account_id);
     if (!q.executeStep()) {
@@ -136,7 +146,6 @@ std::optional<int64_t> AccountStore::change_balance(int64_t account_id, Currency
     up.bind(2, account_id);
     up.exec();
     insert_ledger(db_, account_id, currency, kind, delta, after, reference);
-    tx.commit();
     return after;
 }
 

@@ -50,6 +50,12 @@ class AccountStore {
     std::optional<int64_t> change_balance(int64_t account_id, Currency currency, int64_t delta,
                                           const std::string& kind, const std::string& reference);
 
+    // The same inside a transaction the caller holds, so that the change and the caller's own
+    // rows commit or vanish together.
+    std::optional<int64_t> change_balance_within(int64_t account_id, Currency currency,
+                                                 int64_t delta, const std::string& kind,
+                                                 const std::string& reference);
+
     void save_volumes(int64_t account_id, int16_t music, int16_t voice, int16_t sound);
 
     std::vector<LedgerRow> ledger(int64_t account_id);

@@ -415,6 +415,9 @@ void GameSession::on_table_move(std::span<const uint8_t> body, bool in) {
         res.byTableNo = req->byTableNo;
         res.nResult = ctx_.tables.table_in(*this, req->byTableNo);
         send_body(CMarshal::getByteFromObject(res));
+        if (res.nResult == 1) {
+            ctx_.tables.table_entered(*this, req->byTableNo);
+        }
     } else {
         PTTABLE_OUT_RESULT res;
         res.byTableNo = req->byTableNo;

@@ -36,6 +36,8 @@ class TableHooks {
     // nResult of PTTABLE_IN_RESULT / PTTABLE_OUT_RESULT: 1 for done.
     virtual int32_t table_in(GameSession& session, uint8_t table_no) = 0;
     virtual int32_t table_out(GameSession& session, uint8_t table_no) = 0;
+    // After a successful PTTABLE_IN_RESULT went out: what the player sees of the table first.
+    virtual void table_entered(GameSession& /*session*/, uint8_t /*table_no*/) {}
     // A client game message (byte 0 = 208) of a logged-in session.
     virtual void game_message(GameSession& session, std::span<const uint8_t> body) = 0;
     // The session is closing; drop its seat and anything it held.

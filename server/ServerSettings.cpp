@@ -123,6 +123,53 @@ Error notice_into(const toml::node& n, ServerSettings& s) {
     return std::nullopt;
 }
 
+Apply seconds_into(double ServerSettings::*field, double lo, double hi) {
+    return [field, lo, hi](const toml::node& n, ServerSettings& s) -> Error {
+        auto v = n.value<double>();
+        if (!(n.is_integer() || n.is_floating_point()) || !v || !(*v >= lo && *v <= hi)) {
+            return fmt::format("expected a number from {} to {}", lo, hi);
+        }
+        s.*field = *v;
+        return std::nullopt;
+    };
+}
+
+// [tables] list = [{commission = 1, squeeze = 2, min_bet = 100, max_bet = 10000}, ...]
+Error tables_into(const toml::node& n, ServerSettings& s) {
+    const auto* arr = n.as_array();
+    if (!arr || arr->empty() || arr->size() > 255) {
+        return want("an array of 1 to 255 inline tables");
+    }
+    std::vector<TableSetting> out;
+    for (const auto& item : *arr) {
+        const auto* t = item.as_table();
+        if (!t) {
+            return want("an array of inline tables");
+        }
+        TableSetting ts;
+        for (const auto& [k, v] : *t) {
+            const std::string key(k.str());
+            auto i = v.value<int64_t>();
+            if (!v.is_integer() || !i) {
+                return fmt::format("table key \"{}\": expected a whole number", key);
+            }
+            if ((key == "commission" || key == "squeeze") && (*i == 1 || *i == 2)) {
+                (key == "commission" ? ts.commission_type : ts.squeeze_type) = static_cast<int>(*i);
+            } else if ((key == "min_bet" || key == "max_bet") && *i > 0) {
+                (key == "min_bet" ? ts.min_bet : ts.max_bet) = *i;
+            } else {
+                return fmt::format(
+                    "table key \"{}\": unknown, or a bad value (commission, squeeze: 1 or 2; "
+                    "min_bet, max_bet: positive)",
+                    key);
+            }
+        }
+        out.push_back(ts);
+    }
+    s.tables = std::move(out);
+    return std::nullopt;
+}
+
 const std::vector<Key>& keys() {
     static const std::vector<Key> k = {
         {"listen", "game", endpoint_into(&ServerSettings::listen_game)},
@@ -167,6 +214,20 @@ const std::vector<Key>& keys() {
              return std::nullopt;
          }},
         {"feeds", "notice", notice_into},
+        {"rounds", "bet_seconds", seconds_into(&ServerSettings::bet_seconds, 1, 65)},
+        {"rounds", "shuffle_seconds", seconds_into(&ServerSettings::shuffle_seconds, 0, 600)},
+        {"rounds", "pace", seconds_into(&ServerSettings::pace, 0.001, 100)},
+        {"rounds", "cut_card_from_end", int_into(&ServerSettings::cut_card_from_end, 12, 300)},
+        {"tables", "list", tables_into},
+        {"rng", "seed",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<int64_t>();
+             if (!n.is_integer() || !v || *v < 0) {
+                 return want("a whole number from 0");
+             }
+             s.rng_seed = static_cast<uint64_t>(*v);
+             return std::nullopt;
+         }},
         {"access", "blocked",
          [](const toml::node& n, ServerSettings& s) -> Error {
              const auto* arr = n.as_array();

@@ -26,6 +26,14 @@ struct NoticeSetting {
     std::string ip;
 };
 
+// One lobby table's types and limits as the settings give them; the tables check the values.
+struct TableSetting {
+    int commission_type = 1;  // DEF_TABLE_COMMISSION / DEF_TABLE_NO_COMMISSION
+    int squeeze_type = 1;     // DEF_TABLE_SQUEEZE / DEF_TABLE_NO_SQUEEZE
+    int64_t min_bet = 100;
+    int64_t max_bet = 10'000;
+};
+
 struct ServerSettings {
     Endpoint listen_game{"127.0.0.1", 14103};
     Endpoint listen_feeds{"127.0.0.1", 7100};
@@ -53,6 +61,16 @@ struct ServerSettings {
         true, 0, "202001010000", "209912312359", "Welcome to the reference server.", "127.0.0.1"}};
 
     std::vector<std::string> blocked;  // client addresses refused with close code 4403
+
+    // [rounds]: phase lengths in seconds; pace scales every pause after betting.
+    double bet_seconds = 15.0;
+    double shuffle_seconds = 5.0;
+    double pace = 1.0;
+    int cut_card_from_end = 16;
+    // [tables]: empty for the built-in ten.
+    std::vector<TableSetting> tables;
+    // [rng] seed: unset deals from OpenSSL's generator.
+    std::optional<uint64_t> rng_seed;
 
     bool tls() const { return !tls_cert.empty(); }
 };

@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -16,6 +17,8 @@
 #include "server/ServerContext.h"
 #include "server/ServerSettings.h"
 #include "server/WalletSimulator.h"
+#include "server/tables/CoupStore.h"
+#include "server/tables/TableRunner.h"
 
 #ifndef BAC_VERSION
 #define BAC_VERSION "0.0.0"
@@ -36,11 +39,19 @@ int run(const bac::server::ServerSettings& loaded) {
         return 1;
     }
     WalletSimulator wallet(loaded.wallet_manual, loaded.approval_delay_seconds);
-    DefaultTables tables;
-    ServerContext ctx{loaded, *store, wallet, tables, {}};
+    std::optional<TableRunner> tables;
+    try {
+        tables.emplace(loaded, *store);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "baccarat-server: tables: %s\n", e.what());
+        return 2;
+    }
+    ServerContext ctx{loaded, *store, wallet, *tables, {}};
+    tables->bind(ctx);
 
     boost::asio::io_context io(1);
     {
+        tables->start(&io);
         NetServer server(io, ctx);
         if (auto err = server.start(); !err.empty()) {
             std::fprintf(stderr, "baccarat-server: %s\n", err.c_str());
@@ -66,6 +77,7 @@ int run(const bac::server::ServerSettings& loaded) {
                     io.stop();
                 }
             });
+            tables->stop();
             server.stop([&] {
                 deadline.cancel();
                 io.stop();
@@ -73,9 +85,62 @@ int run(const bac::server::ServerSettings& loaded) {
         });
         io.run();
     }
+    tables.reset();
     store.reset();  // closes the database after everything in flight is done
     spdlog::info("stopped");
     return 0;
+}
+
+// Replays the ledger and the stored coups; 0 only when every balance, stake, payout and deal holds.
+int audit(const std::string& db) {
+    using namespace bac::server;
+    try {
+        AccountStore store(db);
+        CoupStore coups(store);
+        StoreAuditReport report = coups.audit();
+        for (const auto& line : report.problems) {
+            std::cout << line << '\n';
+        }
+        std::cout << report.coups_checked << " coups checked, " << report.coups_open
+                  << " still open, " << report.problems.size() << " problems\n";
+        return report.ok() ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "baccarat-server audit: %s: %s\n", db.c_str(), e.what());
+        return 2;
+    }
+}
+
+std::string cards_text(const std::vector<bac::server::CardCode>& cards) {
+    std::string out;
+    for (auto c : cards) {
+        out += c == 0 ? std::string("--") : fmt::format("{:02x}", c);
+        out += ' ';
+    }
+    return out.empty() ? out : out.substr(0, out.size() - 1);
+}
+
+int recall(const std::string& db, const std::string& player) {
+    using namespace bac::server;
+    try {
+        AccountStore store(db);
+        CoupStore coups(store);
+        auto rows = coups.recall(player, 10);
+        if (rows.empty()) {
+            std::cout << "no coups for " << player << '\n';
+        }
+        for (const auto& r : rows) {
+            std::cout << fmt::format(
+                "coup {} table {} shoe {} round {} {}: cards [{}] result {} stakes "
+                "PP {} P {} T {} B {} BP {} credited {}\n",
+                r.coup_id, r.table_no, r.shoe_no, r.round, r.state, cards_text(r.wire_cards),
+                r.result_code, r.stakes[0], r.stakes[1], r.stakes[2], r.stakes[3], r.stakes[4],
+                r.alter);
+        }
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "baccarat-server recall: %s: %s\n", db.c_str(), e.what());
+        return 2;
+    }
 }
 
 }  // namespace
@@ -93,11 +158,30 @@ int main(int argc, char** argv) {
     app.add_option("--log-level", log_level, "trace, debug, info, warn, error or off")
         ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}));
     app.set_version_flag("--version", std::string("baccarat-server ") + BAC_VERSION);
+    std::string db;
+    std::string player;
+    auto* audit_cmd = app.add_subcommand(
+        "audit", "Replay the ledger and the stored coups; exit status 0 only when all hold");
+    audit_cmd->add_option("--db", db, "The server's database")
+        ->required()
+        ->check(CLI::ExistingFile);
+    auto* recall_cmd = app.add_subcommand("recall", "Print a player's last ten coups");
+    recall_cmd->add_option("--db", db, "The server's database")
+        ->required()
+        ->check(CLI::ExistingFile);
+    recall_cmd->add_option("--player", player, "Account name")->required();
     CLI11_PARSE(app, argc, argv);
 
     auto logger = spdlog::stderr_color_mt("server");
     spdlog::set_default_logger(logger);
     spdlog::set_level(spdlog::level::from_str(log_level));
+
+    if (*audit_cmd) {
+        return audit(db);
+    }
+    if (*recall_cmd) {
+        return recall(db, player);
+    }
 
     auto loaded = bac::server::load_settings(config, sets);
     if (auto* err = std::get_if<std::string>(&loaded)) {

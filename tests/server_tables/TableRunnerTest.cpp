@@ -1,0 +1,323 @@
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <limits>
+
+#include "TablesFixture.h"
+#include "game/TableSettings.h"
+
+namespace bac::server::testing {
+namespace {
+
+using Stk = Stakes;
+
+size_t ledger_rows(AccountStore& store, const std::string& name) {
+    return store.ledger(store.login(name, 0).id).size();
+}
+
+// The table's message codes in arrival order (208 / code), and the clock at each.
+struct Seen {
+    std::vector<uint8_t> codes;
+    std::vector<int64_t> at;
+    std::vector<Body> bodies;
+};
+
+TEST_F(TablesFixture, EntryAnswersThenSendsStateAndHistory) {
+    auto& c = player("alice");
+    run_until(1, TablePhase::BetTime);
+    now_ms += 4'000;
+    PTTABLE_IN in;
+    in.byTableNo = 1;
+    c.send(in);
+    auto got = c.take();
+    ASSERT_GE(got.size(), 3u);
+    auto res = CMarshal::decode<PTTABLE_IN_RESULT>(got[0]);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->nResult, 1);
+    auto state = CMarshal::decode<PTGAME_STATE>(got[1]);
+    ASSERT_TRUE(state && is_game(got[1], bp::PTS_GAME_STATE));
+    EXPECT_EQ(state->byGAmeState, bp::DEF_GAMESTATE_BETTIME);
+    EXPECT_EQ(state->nBetRemainTime, 6'000);
+    EXPECT_EQ(state->nMaxBetMoney, 10'000);
+    EXPECT_TRUE(is_game(got[2], bp::PTS_GAME_HISTORY));
+
+    for (uint8_t bad : {0, 3, 255}) {
+        in.byTableNo = bad;
+        c.send(in);
+        EXPECT_NE(answer<PTTABLE_IN_RESULT>(c).nResult, 1) << int(bad);
+    }
+}
+
+// One coup from bet start to scoreboard: the order the client's table screen needs, the pause
+// its deal takes, and points after = points before settlement + nAlterPoint.
+TEST_F(TablesFixture, RoundGoesOutInOrderWithTheDealsPause) {
+    auto& a = player("alice");
+    auto& watcher = player("watcher");  // logged in, at no table: scoreboard updates only
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    a.take();
+    auto r = bet(a, 1, Stk{0, 2'000, 500, 0, 300});
+    ASSERT_EQ(r.nResult, 1);
+    EXPECT_EQ(r.nPoint, 100'000 - 2'800);
+    EXPECT_EQ(r.nMyTotBetData[1], 2'000);
+
+    Seen seen;
+    int64_t settled_points = 0;
+    CoupRecord coup;
+    bool left_betting = false;
+    for (int i = 0; i < 200 && !(left_betting && table(1).phase() == TablePhase::BetTime); ++i) {
+        step();
+        for (auto& b : a.take()) {
+            if (b.size() >= 3 && b[0] == bp::PTS_GAME_BCR_PROTOCOL && b[2] == 1) {
+                seen.codes.push_back(b[1]);
+                seen.at.push_back(now_ms);
+                seen.bodies.push_back(b);
+            }
+        }
+        left_betting |= table(1).phase() != TablePhase::BetTime;
+        if (table(1).phase() == TablePhase::Playing) {
+            settled_points = points("alice");
+            coup = *table(1).current_coup();
+        }
+    }
+    const std::vector<uint8_t> want = {bp::PTS_GAME_BET_ALARM,  bp::PTS_GAME_PLAY_BET_END,
+                                       bp::PTS_GAME_PLAY_START, bp::PTS_GAME_FINAL_BET_RESULT,
+                                       bp::PTS_GAME_ROUND_WIN,  bp::PTS_GAME_PLAY_SETTLE,
+                                       bp::PTS_GAME_HISTORY,    bp::PTS_GAME_PLAY_BET_START};
+    ASSERT_EQ(seen.codes, want);
+
+    EXPECT_EQ(seen.at[3] - seen.at[2], deal_display_ms(coup.coup));
+    auto final = CMarshal::decode<PTGAME_PLAY_FINAL_BETRESULT>(seen.bodies[3]);
+    ASSERT_TRUE(final);
+    const Payout payout =
+        settle_stakes(Stk{0, 2'000, 500, 0, 300}, coup.coup, CommissionType::Commission);
+    EXPECT_EQ(final->nAlterPoint, payout.alter);
+    EXPECT_EQ(final->nPoint, settled_points + final->nAlterPoint);
+    EXPECT_EQ(final->nPoint, points("alice"));
+    auto win = CMarshal::decode<PTGAME_ROUND_WIN>(seen.bodies[4]);
+    EXPECT_EQ(win->byWinnerCount, payout.alter > 2'800 ? 1 : 0);
+
+    bool scoreboard = false;
+    for (auto& b : watcher.take()) {
+        scoreboard |= b.size() >= 2 && b[0] == bp::PTS_TABLE_SCOREBOARD_UPDATE && b[1] == 1;
+        EXPECT_NE(b[0], bp::PTS_GAME_BCR_PROTOCOL) << "table message to a player not seated";
+    }
+    EXPECT_TRUE(scoreboard);
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+// Every refusal leaves balance, ledger, the player's stakes and the table totals as they were.
+TEST_F(TablesFixture, RefusedBetsAndCancelsChangeNothing) {
+    auto& a = player("alice");
+    enter(a, 1);
+    struct Case {
+        const char* what;
+        bool open;
+        Stk amounts;
+        int want;
+    };
+    constexpr Money kHuge = std::numeric_limits<Money>::max();
+    // Five thousand already lie on Player when betting is open.
+    const Case cases[] = {
+        {"out of phase", false, {0, 100, 0, 0, 0}, 2},
+        {"more than the points", true, {0, 96'000, 0, 0, 0}, 3},
+        {"a sum past int64", true, {0, kHuge, 0, 0, kHuge}, 3},
+        {"negative", true, {0, 500, -100, 0, 0}, 4},
+        {"all zero", true, {0, 0, 0, 0, 0}, 4},
+        {"above the Player limit with what lies", true, {0, 5'001, 0, 0, 0}, 5},
+        {"above a tenth on a pair", true, {1'001, 0, 0, 0, 0}, 5},
+        {"Player and Banker", true, {0, 0, 0, 100, 0}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_until(1, c.open ? TablePhase::BetTime : TablePhase::BetTimeEnd);
+        if (c.open && table(1).stakes_of(store->login("alice", 0).id) == Stk{}) {
+            ASSERT_EQ(bet(a, 1, Stk{0, 5'000, 0, 0, 0}).nResult, 1);
+        }
+        a.take();
+        const int64_t before = points("alice");
+        const size_t rows = ledger_rows(*store, "alice");
+        const Stk stakes = table(1).stakes_of(store->login("alice", 0).id);
+        auto r = bet(a, 1, c.amounts);
+        EXPECT_EQ(r.nResult, c.want);
+        EXPECT_EQ(r.nPoint, before);
+        EXPECT_EQ(points("alice"), before);
+        EXPECT_EQ(ledger_rows(*store, "alice"), rows);
+        EXPECT_EQ(table(1).stakes_of(store->login("alice", 0).id), stakes);
+        for (auto& b : a.take()) {
+            EXPECT_FALSE(is_game(b, bp::PTS_GAME_BET_ALARM));
+        }
+    }
+
+    // Cancels of stakes that do not exist, or out of phase.
+    auto& b = player("bob");
+    enter(b, 1);
+    run_until(1, TablePhase::BetTime);
+    b.take();
+    const size_t rows = ledger_rows(*store, "bob");
+    PTGAME_BET_CANCEL all;
+    all.byTableNo = 1;
+    b.send(all);
+    EXPECT_NE(answer<PTGAME_BET_CANCEL_RESULT>(b).nResult, 1);
+    ASSERT_EQ(bet(b, 1, Stk{0, 0, 0, 500, 0}).nResult, 1);
+    struct Part {
+        uint8_t position;
+        int64_t money;
+    };
+    for (Part p :
+         {Part{3, 501}, Part{3, 0}, Part{3, -5}, Part{1, 100}, Part{5, 100}, Part{255, 100}}) {
+        PTGAME_BET_CANCEL_PART part;
+        part.byTableNo = 1;
+        part.byBetPosition = p.position;
+        part.nCancelMoney = p.money;
+        b.send(part);
+        auto pr = answer<PTGAME_BET_CANCEL_PART_RESULT>(b);
+        EXPECT_NE(pr.nResult, 1) << int(p.position) << " " << p.money;
+        EXPECT_EQ(pr.nMyTotBetData[3], 500);
+    }
+    EXPECT_EQ(ledger_rows(*store, "bob"), rows + 1);
+    run_until(1, TablePhase::BetTimeEnd);
+    b.take();
+    b.send(all);
+    EXPECT_EQ(answer<PTGAME_BET_CANCEL_RESULT>(b).nResult, 2);
+    EXPECT_EQ(table(1).stakes_of(store->login("bob", 0).id)[3], 500);
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+TEST_F(TablesFixture, CancelsGiveBackWhatLayAndTotalsFollow) {
+    auto& a = player("alice");
+    auto& b = player("bob");
+    enter(a, 2);
+    enter(b, 2);
+    run_until(2, TablePhase::BetTime);
+    ASSERT_EQ(bet(a, 2, Stk{1'000, 5'000, 0, 0, 0}).nResult, 1);
+    ASSERT_EQ(bet(b, 2, Stk{0, 0, 2'000, 3'000, 0}).nResult, 1);
+
+    PTGAME_BET_CANCEL_PART part;
+    part.byTableNo = 2;
+    part.byBetPosition = 1;
+    part.nCancelMoney = 2'000;
+    a.send(part);
+    auto pr = answer<PTGAME_BET_CANCEL_PART_RESULT>(a);
+    ASSERT_EQ(pr.nResult, 1);
+    EXPECT_EQ(pr.nPoint, 100'000 - 4'000);
+    EXPECT_EQ(pr.nMyTotBetData[1], 3'000);
+
+    PTGAME_BET_CANCEL all;
+    all.byTableNo = 2;
+    b.send(all);
+    auto cr = answer<PTGAME_BET_CANCEL_RESULT>(b);
+    ASSERT_EQ(cr.nResult, 1);
+    EXPECT_EQ(cr.nPoint, 100'000);
+    EXPECT_EQ(points("bob"), 100'000);
+
+    // Four changes inside one alarm interval come out as one alarm with the last totals.
+    step();
+    std::vector<PTGAME_BET_ALARM> alarms;
+    for (auto& body : a.take()) {
+        if (is_game(body, bp::PTS_GAME_BET_ALARM)) {
+            alarms.push_back(*CMarshal::decode<PTGAME_BET_ALARM>(body));
+        }
+    }
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms[0].nTotBetMoney_Player, 3'000);
+    EXPECT_EQ(alarms[0].nTotBetMoney_PP, 1'000);
+    EXPECT_EQ(alarms[0].nTotBetMoney_Banker, 0);
+    EXPECT_EQ(alarms[0].nBetCount_Banker, 0);
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+TEST_F(TablesFixture, StakesKeepThePlayerAtTheTableUntilSettled) {
+    auto& a = player("alice");
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    ASSERT_EQ(bet(a, 1, Stk{0, 0, 0, 1'000, 0}).nResult, 1);
+    auto out = [&](uint8_t no) {
+        PTTABLE_OUT o;
+        o.byTableNo = no;
+        a.send(o);
+        return answer<PTTABLE_OUT_RESULT>(a).nResult;
+    };
+    auto in = [&](uint8_t no) {
+        PTTABLE_IN i;
+        i.byTableNo = no;
+        a.send(i);
+        return answer<PTTABLE_IN_RESULT>(a).nResult;
+    };
+    EXPECT_NE(out(1), 1);
+    EXPECT_NE(in(2), 1);
+    run_until(1, TablePhase::Playing);
+    EXPECT_NE(out(1), 1);
+    run_until(1, TablePhase::CalcWait);
+    EXPECT_NE(out(2), 1);  // not seated there
+    EXPECT_EQ(out(1), 1);
+}
+
+// A run that died in the middle of a coup: the next start gives every stake back, once.
+TEST_F(TablesFixture, UnsettledCoupsAreRefundedOnStart) {
+    auto& a = player("alice");
+    auto& b = player("bob");
+    enter(a, 1);
+    enter(b, 2);
+    run_until(1, TablePhase::BetTime);
+    run_until(2, TablePhase::BetTime);
+    ASSERT_EQ(bet(a, 1, Stk{0, 3'000, 0, 0, 0}).nResult, 1);
+    ASSERT_EQ(bet(b, 2, Stk{0, 0, 0, 7'000, 1'000}).nResult, 1);
+    run_until(1, TablePhase::Playing);
+    clients.clear();
+    runner.reset();  // no settlement ever ran
+    EXPECT_EQ(points("alice"), 97'000);
+
+    make_runner();
+    EXPECT_EQ(runner->refunded_at_start(), 2);
+    EXPECT_EQ(points("alice"), 100'000);
+    EXPECT_EQ(points("bob"), 100'000);
+    auto audit = runner->coups().audit();
+    EXPECT_TRUE(audit.ok()) << (audit.problems.empty() ? "" : audit.problems[0]);
+    auto recalled = runner->coups().recall("bob");
+    ASSERT_EQ(recalled.size(), 1u);
+    EXPECT_EQ(recalled[0].state, "refunded");
+    EXPECT_EQ(recalled[0].stakes[3], 7'000);
+
+    // Shoes number on from the last run; a second start refunds nothing more.
+    EXPECT_EQ(table(1).shoe_no(), 2);
+    make_runner();
+    EXPECT_EQ(runner->refunded_at_start(), 0);
+    EXPECT_EQ(points("alice"), 100'000);
+}
+
+// The audit finds each kind of damage a store can carry.
+TEST_F(TablesFixture, AuditFindsDamage) {
+    auto& a = player("alice");
+    enter(a, 1);
+    for (int round = 0; round < 3; ++round) {
+        run_until(1, TablePhase::BetTime);
+        ASSERT_EQ(bet(a, 1, Stk{100, 1'000, 100, 0, 100}).nResult, 1);
+        run_until(1, TablePhase::CalcWait);
+    }
+    ASSERT_TRUE(runner->coups().audit().ok());
+    const char* damage[] = {
+        "UPDATE accounts SET points = points + 1",
+        "UPDATE coup_bets SET alter_points = alter_points + 1 WHERE coup_id = (SELECT MIN(coup_id) "
+        "FROM coup_bets)",
+        "UPDATE coup_bets SET stakes = '100,1000,100,0,101' WHERE coup_id = (SELECT MIN(coup_id) "
+        "FROM coup_bets)",
+        "UPDATE coups SET draws = '1111111111' WHERE id = (SELECT MIN(coup_id) FROM coup_bets)",
+        "UPDATE coups SET result_code = 12 WHERE id = (SELECT MIN(coup_id) FROM coup_bets) AND "
+        "result_code <> 12",
+        "DELETE FROM ledger WHERE kind = 'payout' AND id = (SELECT MIN(id) FROM ledger WHERE kind "
+        "= 'payout')",
+        "UPDATE coup_bets SET stakes = 'x' WHERE coup_id = (SELECT MIN(coup_id) FROM coup_bets)",
+    };
+    for (const char* sql : damage) {
+        SCOPED_TRACE(sql);
+        SQLite::Transaction tx(store->db());
+        store->db().exec(sql);
+        EXPECT_FALSE(runner->coups().audit().ok());
+        // Rolled back when tx goes out of scope uncommitted.
+    }
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+}  // namespace
+}  // namespace bac::server::testing
