@@ -1,0 +1,40 @@
+#pragma once
+// Links back into the client (the wallet app returns through them) and the direct wallet-app
+// operations. Lives on "_Singleton" for the whole run. The link the client was started with is
+// handled on the first frame, once the game controller has set `send`.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/CallbackList.h"
+#include "platform/Component.h"
+
+namespace bac::login {
+
+class MetaGateManager : public platform::Cloneable<MetaGateManager, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "MetaGateManager";
+
+    std::string m_strTrade;
+    // BBacaraGame.SendVX of a marshalled body.
+    platform::RuntimeCallback<bool(std::span<const uint8_t>)> send;
+
+    void onDeepLinkActivated(const std::string& szUrl);
+    bool IsAppInstalled(const std::string& bundleID) const;
+    bool RunMetaApp_CreateWallet();
+    bool RunQrCreate() const;
+    bool RunMetaApp_BuyPoint(int64_t nAmount, const std::string& tradeId);
+    bool MetaLoginReq();
+    // POST of an empty form to the QR wallet service's login endpoint; the answer is not read.
+    void WWWPOSTLodin();
+
+    void awake() override;
+    void start() override;
+
+  private:
+    bool wallet_or_popup();
+    bool start_link_handled_ = false;
+};
+
+}  // namespace bac::login

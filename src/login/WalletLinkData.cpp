@@ -1,0 +1,21 @@
+#include "login/WalletLinkData.h"
+
+#include "core/SingletonHost.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+
+namespace bac::login {
+
+WalletLinkData& WalletLinkData::Inst(platform::Scene& scene) {
+    if (WalletLinkData* d = instance.get())
+        return *d;
+    // A scene file may already carry it; only a host without one gets a fresh component.
+    if (platform::Node* host = scene.find(kHost))
+        if (auto* d = host->get<WalletLinkData>()) {
+            instance = platform::Ref<WalletLinkData>(d);
+            return *d;
+        }
+    return *core::find_or_create_host_component(instance, scene, kHost);
+}
+
+}  // namespace bac::login
