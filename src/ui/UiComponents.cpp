@@ -1,5 +1,7 @@
 #include "ui/UiComponents.h"
 
+#include "ui/BSetDlg.h"
+#include "ui/BSoundManager.h"
 #include "ui/Global.h"
 #include "ui/PopupBase.h"
 #include "ui/PopupMamager.h"
@@ -12,6 +14,8 @@ void register_ui_components(platform::ComponentRegistry& registry) {
     registry.add<PoupOkCancle>();
     registry.add<PopupMamager>();
     registry.add<Global>();
+    registry.add<BSoundManager>();
+    registry.add<BSetDlg>();
 }
 
 }  // namespace bac::ui

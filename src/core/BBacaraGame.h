@@ -1,0 +1,121 @@
+#pragma once
+// The client's central controller, on the scene object "SingletonGame": it holds the user and
+// endpoint data and the last lists the server sent, knows the main panels, and is the one entry
+// point of every message body the transport delivers (one per frame) and the one exit of every
+// record the client sends.
+//
+// Panels that this build does not have yet (table screen, lobby details, shop, QR panel, login
+// page) are looked up by their scene names; the messages aimed at them are decoded, dumped and
+// logged until their panels exist.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <spdlog/spdlog.h>
+
+#include "core/MyInfo.h"
+#include "core/WebInfo.h"
+#include "platform/Component.h"
+#include "platform/Label.h"
+#include "platform/UIButtonDelegate.h"
+#include "protocol/SessionRecords.h"
+#include "protocol/ShopRecords.h"
+#include "protocol/TableRecords.h"
+#include "transport/WebGameSocket.h"
+
+namespace bac::login {
+class NoticeManager;
+struct Myinfo;
+}  // namespace bac::login
+
+namespace bac::ui {
+class BSetDlg;
+class PopupMamager;
+}  // namespace bac::ui
+
+namespace bac::core {
+
+class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour> {
+  public:
+    static constexpr const char* kType = "BBacaraGame";
+    static constexpr const char* kHostName = "SingletonGame";
+
+    static inline platform::Ref<BBacaraGame> instance;
+    // The controller on "SingletonGame" (throws SingletonHostMissing without the host).
+    static BBacaraGame* Inst(platform::Scene& scene);
+
+    platform::Ref<ui::BSetDlg> m_BSetDlg;
+    platform::Ref<platform::Node> m_objRoom;
+    platform::Ref<platform::Node> m_objInstanceNoti;
+    platform::Ref<platform::Node> panelRoom;
+    platform::Ref<platform::Node> m_objLogInPage;
+    platform::Ref<ui::PopupMamager> m_PopupManager;
+    platform::Ref<platform::Node> m_objQr;
+    platform::Ref<platform::Node> m_LobbyList;
+    platform::Ref<platform::Node> m_objPanelChange;
+    platform::Ref<platform::UIButtonDelegate> delExchange;
+    platform::Ref<platform::UIButtonDelegate> delSet;
+
+    WebInfo m_webInfol;
+    MyInfo m_MyInfo;
+    PTSHOP_INFO_RESULT m_ItemListinfo;
+    PTSHOP_INVEN_LIST_RESULT m_ListInventory;
+    PTNFT_LIST_RESULT m_ListMyNFT;
+    PTEVENT2026_POPUP_RESULT m_eventinfo;
+    bool m_mFull = true;
+
+    // The number of the open table; 0 while the table screen shows none.
+    int m_iOpenTableNo = 0;
+
+    // The services of the run, set by the program (or a test) before the first frame. The
+    // controller becomes the transport's dispatcher.
+    void set_transport(WebGameSocket* transport);
+    WebGameSocket* transport() const { return transport_; }
+    void set_notice_manager(const login::NoticeManager* notices) { notices_ = notices; }
+
+    template <Record T>
+    void SendVX(const T& sendObj) {
+        if (!transport_) {
+            spdlog::error("{} not sent: no connection", T::record_name);
+            return;
+        }
+        transport_->SendVX(sendObj);
+    }
+
+    void ShowRoom(bool bShow);
+    void ClickRoomItem(const std::string& strRoomNo);
+    void OnClickExchange(platform::Node* obj);
+    void OnClickSet(platform::Node* obj);
+    void MoneyUIUpdate();
+    void GetMyBalance();
+    void GetMyInventory();
+    void GetMyInventoryList();
+
+    void ReceiveChannelPacket(std::span<const uint8_t> bodyPacket);
+    void ReceiveGamePacket(std::span<const uint8_t> bodyPacket);
+
+    void awake() override;
+    void start() override;
+    void on_application_quit() override;
+    bool configure(const nlohmann::json& fields, std::string& error) override;
+
+  private:
+    login::Myinfo* wallet_info() const;
+    void show_popup(int kind, const std::string& text, float seconds);
+    void show_trace(const std::string& text);
+    void set_label(const char* child, const std::string& text);
+    void close_qr_panel();
+
+    void recv_key(std::span<const uint8_t> body);
+    void recv_qid_result(std::span<const uint8_t> body);
+    void recv_login_result(std::span<const uint8_t> body);
+
+    WebGameSocket* transport_ = nullptr;
+    const login::NoticeManager* notices_ = nullptr;
+    // Scene paths of delExchange, delSet, m_objInstanceNoti and m_objPanelChange.
+    std::array<std::string, 4> paths_{};
+};
+
+}  // namespace bac::core

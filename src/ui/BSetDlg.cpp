@@ -1,0 +1,113 @@
+#include "ui/BSetDlg.h"
+
+#include <cmath>
+
+#include <spdlog/spdlog.h>
+
+#include "core/SingletonHost.h"
+#include "platform/Node.h"
+#include "ui/BSoundManager.h"
+
+namespace bac::ui {
+
+using namespace bac::platform;
+
+BSoundManager* BSetDlg::sound() const {
+    try {
+        return BSoundManager::Inst(scene());
+    } catch (const core::SingletonHostMissing& e) {
+        spdlog::warn("settings dialog: {}", e.what());
+        return nullptr;
+    }
+}
+
+void BSetDlg::SetShow() {
+    node().set_active(true);
+    BSoundManager* sm = sound();
+    if (sm) {
+        if (sliderMusic)
+            sliderMusic->set_value(sm->MusicVolume());
+        if (sliderVoice)
+            sliderVoice->set_value(sm->VoiceVolume());
+        if (slidersound)
+            slidersound->set_value(sm->EffectVolume());
+    }
+    if (wired_)
+        return;
+    // Wired after the first fill, so that opening the dialog does not write the volumes back.
+    wired_ = true;
+    if (delClose)
+        delClose->SetInputDelegate([this](Node* obj) { OnclickClose(obj); });
+    if (sliderMusic)
+        sliderMusic->on_change.add([this](float v) { ChangeMusic(v); });
+    if (sliderVoice)
+        sliderVoice->on_change.add([this](float v) { ChangeVoice(v); });
+    if (slidersound)
+        slidersound->on_change.add([this](float v) { ChangeSounde(v); });
+}
+
+void BSetDlg::ChangeMusic(float fValue) {
+    if (BSoundManager* sm = sound())
+        sm->SetMusicVolume(fValue);
+}
+
+void BSetDlg::ChangeVoice(float fValue) {
+    if (BSoundManager* sm = sound())
+        sm->SetVoiceVolume(fValue);
+}
+
+void BSetDlg::ChangeSounde(float fValue) {
+    if (BSoundManager* sm = sound())
+        sm->SetEffectVolume(fValue);
+}
+
+int16_t BSetDlg::to_percent(float volume) {
+    // The server sends whole percentages that arrive here as v / 100 in float; a plain cut
+    // would turn 29 into 28.999998 and so 28, losing a step on every save. The small margin
+    // keeps such values whole while 0.755 still becomes 75.
+    const double p = std::floor(static_cast<double>(volume) * 100.0 + 1e-3);
+    return static_cast<int16_t>(std::clamp(p, 0.0, 100.0));
+}
+
+void BSetDlg::OnclickClose(Node*) {
+    PTC_USEROPTION_SAVE_REQ req;
+    if (BSoundManager* sm = sound()) {
+        req.nMusic = to_percent(sm->MusicVolume());
+        req.nVoice = to_percent(sm->VoiceVolume());
+        req.nSound = to_percent(sm->EffectVolume());
+    }
+    if (send_options)
+        send_options(req);
+    node().set_active(false);
+}
+
+void BSetDlg::awake() {
+    auto at = [&]<class T>(Ref<T>& ref, const std::string& path) {
+        if (ref || path.empty())
+            return;
+        if (Node* n = resolve(path))
+            ref = Ref<T>(n->get<T>());
+    };
+    at(delClose, close_path_);
+    at(sliderMusic, music_path_);
+    at(sliderVoice, voice_path_);
+    at(slidersound, sound_path_);
+}
+
+void BSetDlg::remap(const CloneMap& map) {
+    map.remap(delClose);
+    map.remap(sliderMusic);
+    map.remap(sliderVoice);
+    map.remap(slidersound);
+}
+
+bool BSetDlg::configure(const nlohmann::json& f, std::string& error) {
+    return check_known_fields(f, {"delClose", "sliderMusic", "sliderVoice", "slidersound"},
+                              error) &&
+           read_field(f, "delClose", close_path_, error) &&
+           read_field(f, "sliderMusic", music_path_, error) &&
+           read_field(f, "sliderVoice", voice_path_, error) &&
+           read_field(f, "slidersound", sound_path_, error);
+}
+
+}  // namespace bac::ui

@@ -1,0 +1,117 @@
+#pragma once
+// The client's scene (pop-ups, controller, lobby labels, settings dialog) on the headless
+// platform, connected to an in-memory WebSocket whose server side the test plays.
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../transport/Frames.h"
+#include "core/BBacaraGame.h"
+#include "core/CoreComponents.h"
+#include "core/GameConnection.h"
+#include "platform/Label.h"
+#include "platform/headless/HeadlessEnv.h"
+#include "platform/headless/MemoryWebSocket.h"
+#include "transport/CMarshal.h"
+#include "transport/JvCrypt.h"
+#include "transport/WebGameSocket.h"
+#include "ui/UiComponents.h"
+
+namespace bac::test {
+
+struct Client {
+    platform::HeadlessEnv env;
+    WebGameSocket sock;
+    platform::MemoryWebSocket* ws = nullptr;
+    core::BBacaraGame* game = nullptr;
+    core::GameConnection* conn = nullptr;
+    int sockets_made = 0;
+
+    static constexpr int64_t kPublic = 0x1122334455667788LL;
+    static constexpr int64_t kPrivate = 0x0F0E0D0C0B0A0908LL;
+
+    explicit Client(const std::string& extra_scene = {}) {
+        ui::register_ui_components(env.registry);
+        core::register_core_components(env.registry);
+        const char* src = std::getenv("BAC_SOURCE_DIR");
+        const std::string dir = std::string(src ? src : ".") + "/assets/scene/";
+        env.load_file(dir + "popup.json");
+        env.load_file(dir + "client.json");
+        if (!extra_scene.empty())
+            env.load(extra_scene);
+        env.context.websocket = [this](const std::string& url) {
+            auto m = std::make_unique<platform::MemoryWebSocket>(url);
+            ws = m.get();
+            ++sockets_made;
+            return m;
+        };
+        game = core::BBacaraGame::Inst(env.scene);
+        game->set_transport(&sock);
+        conn = env.at("SingletonGame").get<core::GameConnection>();
+        env.loop.network_hook = [this] { sock.update(); };
+        env.step(1.0 / 60);
+    }
+
+    void connect() {
+        conn->ConnectWebSocket();
+        ws->open();
+    }
+
+    // The server's frame of one body, then one frame of the client.
+    void serve(const std::vector<uint8_t>& body) {
+        auto f = frame({body});
+        ws->receive(f);
+        env.step(1.0 / 60);
+    }
+    template <Record T>
+    void serve(const T& rec) {
+        serve(CMarshal::getByteFromObject(rec));
+    }
+
+    // Key message: scrambling on from here.
+    void handshake() {
+        connect();
+        PTCONNACCEPT key;
+        key.nPublicKey = kPublic;
+        key.nPrivateKey = kPrivate;
+        serve(key);
+        server_crypt.Init(kPublic, kPrivate);
+    }
+
+    struct Sent {
+        uint16_t sequence;
+        std::vector<uint8_t> body;
+    };
+    // What the client sent since the last call, opened as the server reads it.
+    std::vector<Sent> take_scrambled() {
+        std::vector<Sent> out;
+        for (auto& f : ws->take_sent()) {
+            std::vector<uint8_t> part(f.begin() + 8, f.end());
+            std::vector<uint8_t> scratch(part.size() + 8);
+            auto opened = server_crypt.open(part, scratch);
+            if (opened.status != JvCrypt::OpenStatus::Ok) {
+                out.push_back({0xFFFF, {}});
+                continue;
+            }
+            out.push_back({opened.sequence, {opened.body.begin(), opened.body.end()}});
+        }
+        return out;
+    }
+
+    std::string text(const std::string& path) const {
+        return env.at(path).get<platform::Label>()->text();
+    }
+
+    JvCrypt server_crypt;
+};
+
+template <std::size_t N>
+Text<N> text_field(const std::string& s) {
+    Text<N> t{};
+    for (std::size_t i = 0; i < s.size() && i < N; ++i)
+        t[i] = static_cast<uint8_t>(s[i]);
+    return t;
+}
+
+}  // namespace bac::test
