@@ -4,9 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "core/GameConnection.h"
 #include "core/SingletonHost.h"
+#include "login/LoginWebGL.h"
 #include "login/Myinfo.h"
 #include "login/NoticeManager.h"
+#include "login/QrCodemaker.h"
 #include "login/WalletLinkData.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
@@ -59,6 +62,19 @@ void decode_for_later(std::span<const uint8_t> body, std::string_view panel) {
         not_shown(T::record_name, panel);
 }
 
+// The wallet flows live in the QR panel; the controller hands it their results.
+template <Record T>
+void to_qr(std::span<const uint8_t> body, login::QrCodemaker* q,
+           void (login::QrCodemaker::*recv)(const T&)) {
+    auto r = decode<T>(body);
+    if (!r)
+        return;
+    if (q)
+        (q->*recv)(*r);
+    else
+        not_shown(T::record_name, "the wallet QR panel");
+}
+
 }  // namespace
 
 BBacaraGame* BBacaraGame::Inst(Scene& scene) {
@@ -107,8 +123,43 @@ void BBacaraGame::start() {
         delSet->SetInputDelegate([this](Node* obj) { OnClickSet(obj); });
     if (m_BSetDlg)
         m_BSetDlg->send_options = [this](const PTC_USEROPTION_SAVE_REQ& r) { SendVX(r); };
+    connect_login_page();
+    connect_qr_panel();
     // Surviving scene changes and the frame rate of 60 belong to the program, which keeps one
     // scene for the whole run and runs its frame loop at 60 frames per second.
+}
+
+void BBacaraGame::connect_login_page() {
+    auto* page = m_objLogInPage ? m_objLogInPage->get<login::LoginWebGL>() : nullptr;
+    if (!page)
+        return;
+    page->start_connection = [this] {
+        if (auto* conn = node().get<GameConnection>())
+            conn->WaitstartClient();
+        else
+            spdlog::error("no connection routine on {}", node().name());
+    };
+    page->is_logged_in = [this] { return m_MyInfo.m_bLogin; };
+    if (!notices_)
+        notices_ = &page->notices();
+}
+
+void BBacaraGame::connect_qr_panel() {
+    login::QrCodemaker* q = qr();
+    if (!q)
+        return;
+    q->host.send = [this](std::span<const uint8_t> body) {
+        return transport_ ? transport_->Send(body) : false;
+    };
+    q->host.GetMyBalance = [this] { GetMyBalance(); };
+    q->host.GetMyInventoryList = [this] { GetMyInventoryList(); };
+    q->host.GetMyInventory = [this] { GetMyInventory(); };
+    q->host.RefreshMoney = [this] { MoneyUIUpdate(); };
+    q->host.user = &m_MyInfo;
+}
+
+login::QrCodemaker* BBacaraGame::qr() const {
+    return m_objQr ? m_objQr->get<login::QrCodemaker>() : nullptr;
 }
 
 void BBacaraGame::on_application_quit() {
@@ -159,7 +210,10 @@ void BBacaraGame::close_qr_panel() {
         return;
     if (auto* base = m_objQr->get<ui::PopupBase>())
         base->EndEvent();
-    m_objQr->set_active(false);
+    if (login::QrCodemaker* q = qr())
+        q->Hide();
+    else
+        m_objQr->set_active(false);
 }
 
 void BBacaraGame::ShowRoom(bool bShow) {
@@ -246,13 +300,10 @@ void BBacaraGame::recv_qid_result(std::span<const uint8_t> body) {
         return;
     show_trace("PTS_QID_RESULT");
     show_trace(std::to_string(rec->nResult));
-    if (rec->nResult == 1) {
-        wallet_info()->strQid = text_of(rec->szQID);
+    if (login::QrCodemaker* q = qr())
+        q->recvQidResult(*rec);
+    else
         not_shown("PTQID_RESULT", "the wallet QR panel");
-        return;
-    }
-    show_popup(static_cast<int>(Kind::POPUP), text_of(rec->szMsg), 10);
-    m_MyInfo.m_bLogin = false;
 }
 
 void BBacaraGame::recv_login_result(std::span<const uint8_t> body) {
@@ -268,7 +319,10 @@ void BBacaraGame::recv_login_result(std::span<const uint8_t> body) {
     const std::string nick = text_of(rec->szNickName);
     wallet_info()->strEmail = nick;
     m_MyInfo.m_strID = nick;
-    close_qr_panel();
+    if (login::QrCodemaker* q = qr())
+        q->recvLoginResult(*rec);
+    else
+        close_qr_panel();
     if (rec->nResult == 1) {
         m_MyInfo.fMyCurrentGameMoney = rec->nPoint;
         m_MyInfo.fChangeRate = 1;
@@ -311,36 +365,13 @@ void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
             }
             break;
         case bp::PTS_POINTBUY_RESULT:
-            if (auto r = decode<PTPOINTBUY_RESULT>(body)) {
-                m_MyInfo.fMyCurrentCoin = r->nBalance;
-                if (r->nResult == 1)
-                    not_shown("PTPOINTBUY_RESULT", "the wallet QR panel");
-                else if (r->nResult == 2)
-                    show_popup(static_cast<int>(Kind::POPUP), "not sufficient Points", 5);
-                else
-                    show_popup(static_cast<int>(Kind::POPUP), text_of(r->szMsg), 5);
-            }
+            to_qr<PTPOINTBUY_RESULT>(body, qr(), &login::QrCodemaker::recvPointBuyResult);
             break;
-        case bp::PTS_POINTBUYFINISH_RESULT: {
+        case bp::PTS_POINTBUYFINISH_RESULT:
             close_qr_panel();
-            auto r = decode<PTPOINTBUYFINISH_RESULT>(body);
-            if (!r)
-                break;
-            m_MyInfo.fMyCurrentGameMoney = r->nPoint;
-            m_MyInfo.fMyCurrentCoin = r->nBalance;
-            if (r->nResult == -2)
-                break;
-            if (r->nResult == 1) {
-                show_popup(static_cast<int>(Kind::POPUP),
-                           fmt::format("KVT -> BP {} ADD", r->nAlterPoint), 5);
-                GetMyBalance();
-                MoneyUIUpdate();
-            } else {
-                show_popup(static_cast<int>(Kind::POPUP),
-                           fmt::format("PTS_POINTBUYFINISH_RESULT {}", r->nResult), 2);
-            }
+            to_qr<PTPOINTBUYFINISH_RESULT>(body, qr(),
+                                           &login::QrCodemaker::recvPointBuyFinishResult);
             break;
-        }
         case bp::PTS_TOKENGAIN_RESULT: {
             close_qr_panel();
             auto r = decode<PTTOKENGAIN_RESULT>(body);
@@ -400,39 +431,26 @@ void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
             decode<PTSHOP_SKIN_USE_RESULT>(body);
             break;
         case bp::PTS_NFT_ITEM_MINT_QR_RESULT:
-            if (auto r = decode<PTNFT_ITEM_MINT_QR_RESULT>(body)) {
-                if (r->nResult == 1) {
-                    not_shown("PTNFT_ITEM_MINT_QR_RESULT", "the wallet QR panel");
-                } else if (r->nResult < 0) {
-                    show_popup(static_cast<int>(Kind::POPUP), text_of(r->szErrMsg), 5);
-                    GetMyInventoryList();
-                }
-            }
+            to_qr<PTNFT_ITEM_MINT_QR_RESULT>(body, qr(), &login::QrCodemaker::recvMintQrResult);
             break;
-        case bp::PTS_NFT_CHECK_MINT_QR_RESULT: {
+        case bp::PTS_NFT_CHECK_MINT_QR_RESULT:
             close_qr_panel();
-            auto r = decode<PTNFT_CHECK_MINT_QR_RESULT>(body);
-            if (r && r->nResult == 1) {
-                GetMyInventory();
-                show_popup(static_cast<int>(Kind::POPUP), "sucess create NFT", 3);
-            }
+            to_qr<PTNFT_CHECK_MINT_QR_RESULT>(body, qr(), &login::QrCodemaker::recvMintCheckResult);
             break;
-        }
         case bp::PTS_NFT_LIST_RESULT:
             if (decode_into(m_ListMyNFT, body))
                 not_shown("PTNFT_LIST_RESULT", "the NFT list");
             break;
         case bp::PTS_NFT_BURN_QR_RESULT:
-            if (auto r = decode<PTNFT_BURN_QR_RESULT>(body)) {
-                if (r->nResult == 1)
-                    not_shown("PTNFT_BURN_QR_RESULT", "the wallet QR panel");
-                else
-                    show_popup(static_cast<int>(Kind::POPUP), text_of(r->szErrMsg), 3);
-            }
+            to_qr<PTNFT_BURN_QR_RESULT>(body, qr(), &login::QrCodemaker::recvBurnQrResult);
             break;
         case bp::PTS_NFT_BURN_QR_CHECK_RESULT:
+            // The body carries nothing the client reads, so it is not decoded.
             close_qr_panel();
-            GetMyInventory();
+            if (login::QrCodemaker* q = qr())
+                q->recvBurnCheckResult(PTNFT_BURN_QR_CHECK_RESULT{});
+            else
+                GetMyInventory();
             break;
         case bp::PTS_USER_OPTION_GET_RESULT:
             if (auto r = decode<PTS_USEROPTION_GET_RESULT>(body)) {

@@ -4,9 +4,8 @@
 // point of every message body the transport delivers (one per frame) and the one exit of every
 // record the client sends.
 //
-// Panels that this build does not have yet (table screen, lobby details, shop, QR panel, login
-// page) are looked up by their scene names; the messages aimed at them are decoded, dumped and
-// logged until their panels exist.
+// Panels are found by their scene names when the scene starts; a message aimed at a panel the
+// scene lacks is decoded, dumped and logged.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +26,7 @@
 
 namespace bac::login {
 class NoticeManager;
+class QrCodemaker;
 struct Myinfo;
 }  // namespace bac::login
 
@@ -107,6 +107,9 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     void show_trace(const std::string& text);
     void set_label(const char* child, const std::string& text);
     void close_qr_panel();
+    login::QrCodemaker* qr() const;
+    void connect_login_page();
+    void connect_qr_panel();
 
     void recv_key(std::span<const uint8_t> body);
     void recv_qid_result(std::span<const uint8_t> body);

@@ -10,6 +10,7 @@
 #include "core/BBacaraGame.h"
 #include "core/CoreComponents.h"
 #include "core/GameConnection.h"
+#include "login/LoginComponents.h"
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "platform/headless/MemoryWebSocket.h"
@@ -33,11 +34,12 @@ struct Client {
 
     explicit Client(const std::string& extra_scene = {}) {
         ui::register_ui_components(env.registry);
+        login::register_login_components(env.registry);
         core::register_core_components(env.registry);
         const char* src = std::getenv("BAC_SOURCE_DIR");
         const std::string dir = std::string(src ? src : ".") + "/assets/scene/";
-        env.load_file(dir + "popup.json");
-        env.load_file(dir + "client.json");
+        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
+            env.load_file(dir + f);
         if (!extra_scene.empty())
             env.load(extra_scene);
         env.context.websocket = [this](const std::string& url) {

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kRegion = "This service is not available in your region.";
 constexpr const char* kLost = "Disconnected from server. \r\nPlease try connecting again.";
-constexpr const char* kLoginPage = R"({"nodes": [{"name": "PanelLoginPage", "active": false}]})";
 
 bool disconnect_shown(const Client& c) {
     return c.env.at("PanelPopupM/Disconnect").active_self();
@@ -76,7 +75,7 @@ TEST(Connection, AnErrorWhileStillOpenShowsNothingUntilTheConnectionCloses) {
 }
 
 TEST(Connection, OkOnTheDisconnectPopupReturnsToTheLoginPageWithoutReconnecting) {
-    Client c(kLoginPage);
+    Client c;
     auto& login = c.env.at("PanelLoginPage");
     EXPECT_TRUE(login.active_self()) << "the controller shows the login page at start";
     c.handshake();
