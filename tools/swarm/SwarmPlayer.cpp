@@ -131,6 +131,7 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
         if (auto r = CMarshal::decode<PTLOGIN_RESULT>(body); r && r->nResult == 1) {
             logged_in_ = true;
             points_ = r->nPoint;
+            nickname_ = DataManager::ByteToString_Euckr(r->szNickName).value_or("");
             ++stats_.logins;
             PTTABLE_IN in;
             in.byTableNo = table_no_;

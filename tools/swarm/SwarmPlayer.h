@@ -47,6 +47,8 @@ class SwarmPlayer {
     bool seated() const { return seated_; }
     uint8_t table_no() const { return table_no_; }
     int64_t points() const { return points_; }
+    // The account name the login result gave.
+    const std::string& nickname() const { return nickname_; }
     // The points before the stakes of the running coup were taken, and whether any lie.
     int64_t points_before_stakes() const { return points_before_stakes_; }
     bool has_stakes() const { return has_stakes_; }
@@ -75,6 +77,7 @@ class SwarmPlayer {
     bool seated_ = false;
     bool closed_ = false;
     int64_t points_ = 0;
+    std::string nickname_;
     int64_t points_before_stakes_ = 0;
     bool has_stakes_ = false;
     bool stakes_in_deal_ = false;
