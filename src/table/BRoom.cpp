@@ -103,6 +103,7 @@ void BRoom::awake() {
     bind(delDouble, &BRoom::OnClickDouble);
     bind(delClear, &BRoom::OnClickClear);
     bind(derUndo, &BRoom::OnclickUndo);
+    ResultAwake();
 
     // Hidden as soon as the scene is built, not at the first frame: a table-in result handled
     // before that frame would otherwise show the screen and see it hide itself right after.

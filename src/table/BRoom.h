@@ -35,6 +35,7 @@ class BRoomCardMove;
 class BRoomTop;
 class BHistoryM;
 class BSaveBetSpriteHistory;
+class BChipAniManager;
 
 class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
   public:
@@ -133,10 +134,28 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     void OnClickDouble(platform::Node* obj);
     void OnClickClear(platform::Node* obj);
     void OnclickUndo(platform::Node* obj);
+    bool IsBetCheckMyMoney(std::int64_t iBetMoney);
+    bool IsBetCheckDouble(bool bDouble);
+    void AddBetHistory();
+    void UndoBetHistory();
+    const core::BetHistoryInfo* CurrentBetHistory() const;
+    int BetHistoryCnt() const { return static_cast<int>(mapBetHistory.size()); }
+    void MakeChipBetResultInPos(int iPos, std::int64_t iBetMoney);
+    platform::Node* GetBetPos(int iPos) const;
+    // Server answers of the betting period.
+    void DoBetResult(const PTGAME_BET_RESULT& info);
+    void DoBetAlarm(const PTGAME_BET_ALARM& info);
+    void DoBetCancelResult(const PTGAME_BET_CANCEL_RESULT& info);
+    void recvfBetCancelResult(const PTGAME_BET_CANCEL_PART_RESULT& info);
 
     // Result display (BRoomResult.cpp), called by the dealing sequence.
     void ShowSubPoint(int iCardPos);
     void ShowResult();
+    void ShowGameResult();
+    void onstartMoneyCalculage();
+    void ShowSucessUserList();
+    void BetResult(const PTGAME_PLAY_FINAL_BETRESULT& info);
+    void recvResultUserList(const PTGAME_ROUND_WIN& info);
     // Observers of the two calls above, for the result display and for tests of the deal.
     platform::CallbackList<int> onShowSubPoint;
     platform::CallbackList<> onShowResult;
@@ -153,6 +172,10 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     void ResultClearTotals();
     void ResultSetCommissionLook(int iType);
     void ChipsInit();
+    void ResultAwake();
+    BChipAniManager* chips() const;
+    void show_popup(const std::string& text, float fTime);
+    std::optional<std::int64_t> selected_chip() const;
 
     void bind(const platform::Ref<platform::Node>& button, void (BRoom::*handler)(platform::Node*));
     static void set_enabled(const platform::Ref<platform::Node>& button, bool enabled);

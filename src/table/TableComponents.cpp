@@ -1,10 +1,18 @@
 #include "table/TableComponents.h"
 
+#include "cards/BChipAniManager.h"
+#include "cards/BChipItem.h"
 #include "cards/BMove.h"
 #include "cards/BRoomCardMove.h"
+#include "cards/DeleyEnable.h"
+#include "cards/pathMove.h"
 #include "table/BBetMoney.h"
+#include "table/BBetTotalResultPos.h"
 #include "table/BCountDown.h"
+#include "table/BGameResultUserList.h"
 #include "table/BPanelScoor.h"
+#include "table/BResultMoneyLabel.h"
+#include "table/BResultShow.h"
 #include "table/BRoom.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
@@ -20,6 +28,14 @@ void register_table_components(platform::ComponentRegistry& registry) {
     registry.add<BPanelScoor>();
     registry.add<BRoomCardMove>();
     registry.add<BMove>();
+    registry.add<BChipAniManager>();
+    registry.add<BChipItem>();
+    registry.add<pathMove>();
+    registry.add<DeleyEnable>();
+    registry.add<BResultMoneyLabel>();
+    registry.add<BResultShow>();
+    registry.add<BGameResultUserList>();
+    registry.add<BBetTotalResultPos>();
 }
 
 }  // namespace bac::table
