@@ -51,7 +51,13 @@ int run(const bac::server::ServerSettings& loaded) {
 
     boost::asio::io_context io(1);
     {
-        tables->start(&io);
+        try {
+            tables->start(&io);
+        } catch (const std::exception& e) {
+            // A store the refund cannot read must be looked at before anyone plays on it.
+            std::fprintf(stderr, "baccarat-server: refunding unsettled coups: %s\n", e.what());
+            return 1;
+        }
         NetServer server(io, ctx);
         if (auto err = server.start(); !err.empty()) {
             std::fprintf(stderr, "baccarat-server: %s\n", err.c_str());

@@ -11,7 +11,7 @@ namespace {
 
 using Stk = Stakes;
 
-size_t ledger_rows(AccountStore& store, const std::string& name) {
+inline size_t ledger_rows(AccountStore& store, const std::string& name) {
     return store.ledger(store.login(name, 0).id).size();
 }
 
@@ -317,6 +317,38 @@ TEST_F(TablesFixture, AuditFindsDamage) {
         // Rolled back when tx goes out of scope uncommitted.
     }
     EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+}  // namespace
+}  // namespace bac::server::testing
+
+namespace bac::server::testing {
+namespace {
+
+// Table messages the server cannot take: no answer, nothing booked, the connection goes on.
+TEST_F(TablesFixture, MalformedGameMessagesAreDropped) {
+    auto& a = player("alice");
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    a.take();
+    const size_t rows = ledger_rows(*store, "alice");
+    const std::vector<Body> bad = {
+        {bp::PTS_GAME_BCR_PROTOCOL, bp::PTC_GAME_BET, 1, 0x10, 0x27},     // short bet
+        {bp::PTS_GAME_BCR_PROTOCOL, bp::PTC_GAME_BET_CANCEL_PART, 1, 3},  // short part cancel
+        {bp::PTS_GAME_BCR_PROTOCOL, 99, 1},                               // unknown game code
+        {bp::PTS_GAME_BCR_PROTOCOL, bp::PTC_GAME_BET_CANCEL, 2},          // not seated there
+    };
+    for (const auto& body : bad) {
+        a.send_body(body);
+        for (const auto& got : a.take()) {
+            EXPECT_FALSE(is_game(got, bp::PTS_GAME_BET_RESULT) ||
+                         is_game(got, bp::PTS_GAME_BET_CANCEL_RESULT) ||
+                         is_game(got, bp::PTS_GAME_BET_CANCEL_PART_RESULT));
+        }
+    }
+    EXPECT_EQ(ledger_rows(*store, "alice"), rows);
+    EXPECT_EQ(table(1).stakes_of(store->login("alice", 0).id), Stk{});
+    EXPECT_EQ(bet(a, 1, Stk{0, 100, 0, 0, 0}).nResult, 1);  // still served
 }
 
 }  // namespace
