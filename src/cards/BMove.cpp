@@ -48,6 +48,12 @@ BRoomCardMove* BMove::sequencer() const {
     return BRoomCardMove::Find(scene());
 }
 
+// The cover is a child of the card and travels in the card's own frame, where the card itself
+// sits at x = 0; its slide starts from there whatever the card's place on the table.
+float BMove::cover_origin_x() const {
+    return 0;
+}
+
 float BMove::cover_width() const {
     if (!objUpCard)
         return 0;
@@ -123,7 +129,7 @@ void BMove::SpueezeCardSlow() {
     if (!is_squeezed_card())
         return;
     auto& tw = *context().tweener;
-    const float x0 = node().local_position().x;
+    const float x0 = cover_origin_x();
     const float w = cover_width();
     if (objUpCard)
         tw.move_axis(*objUpCard, platform::Axis::X, x0 + 0.5f * w,
@@ -160,7 +166,7 @@ void BMove::NextSqueezeFade() {
     if (!is_squeezed_card())
         return;
     auto& tw = *context().tweener;
-    const float x0 = node().local_position().x;
+    const float x0 = cover_origin_x();
     const float w = cover_width();
     Ref<BMove> self(this);
     tw.value(&node(), 1, 0,

@@ -58,6 +58,7 @@ class BMove : public platform::Cloneable<BMove, platform::Behaviour> {
   private:
     BRoomCardMove* sequencer() const;
     bool is_squeezed_card() const { return iPos == 2 || iPos == 4 || iPos == 5 || iPos == 6; }
+    float cover_origin_x() const;
     float cover_width() const;
     table::FieldPaths paths_{"objForm", "objUpCard", "objTriangle", "DownCard"};
 };

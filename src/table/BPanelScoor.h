@@ -5,15 +5,14 @@
 #include "platform/Component.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
+#include "roads/BBigLoad.h"
+#include "roads/BBradroad.h"
+#include "roads/BChana1Road.h"
+#include "roads/BChana2Road.h"
+#include "roads/BChana3Road.h"
 #include "table/FieldPaths.h"
 
 namespace bac {
-class BBigLoad;
-class BBradroad;
-class BChana1Road;
-class BChana2Road;
-class BChana3Road;
-
 class BPanelScoor : public platform::Cloneable<BPanelScoor, platform::Behaviour> {
   public:
     static constexpr const char* kType = "BPanelScoor";

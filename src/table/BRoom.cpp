@@ -109,6 +109,7 @@ void BRoom::awake() {
     // before that frame would otherwise show the screen and see it hide itself right after.
     node().set_active(false);
     if (roomTop) {
+        roomTop->resolve();
         set_shown(Ref<Node>(roomTop->labelPlayerSub ? &roomTop->labelPlayerSub->node() : nullptr),
                   false);
         set_shown(Ref<Node>(roomTop->labelBankerSub ? &roomTop->labelBankerSub->node() : nullptr),

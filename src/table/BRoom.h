@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include "cards/BRoomCardMove.h"
 #include "core/BBetInfo.h"
 #include "core/BetHistoryInfo.h"
 #include "core/MyInfo.h"
@@ -21,20 +22,17 @@
 #include "platform/Toggle.h"
 #include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
+#include "roads/BHistoryM.h"
+#include "table/BCountDown.h"
+#include "table/BPanelScoor.h"
+#include "table/BRoomTop.h"
+#include "table/BSaveBetSpriteHistory.h"
 #include "table/FieldPaths.h"
 #include "table/RoomHost.h"
 #include "transport/CMarshal.h"
+#include "ui/PopupBase.h"
 
 namespace bac {
-namespace ui {
-class PopupBase;
-}
-class BPanelScoor;
-class BCountDown;
-class BRoomCardMove;
-class BRoomTop;
-class BHistoryM;
-class BSaveBetSpriteHistory;
 class BChipAniManager;
 
 class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {

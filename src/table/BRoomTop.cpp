@@ -38,6 +38,10 @@ BRoomTop::BRoomTop()
              "labelBetTotalMoney4"} {}
 
 void BRoomTop::awake() {
+    resolve();
+}
+
+void BRoomTop::resolve() {
     using platform::Label;
     using platform::Node;
     auto label = [&](std::string_view f) { return paths_.get<Label>(*this, f); };

@@ -27,6 +27,9 @@ class BRoomTop : public platform::Cloneable<BRoomTop, platform::Behaviour> {
 
     void UpdateBottomMoney(const core::MyInfo& info);
     void InitBetTotalMoney();
+    // Finds the header's views; the table screen calls it before its own first use, as its
+    // awake may run before this one's.
+    void resolve();
 
     void awake() override;
     bool configure(const nlohmann::json& fields, std::string& error) override;
