@@ -7,6 +7,7 @@
 #include <charconv>
 #include <functional>
 #include <limits>
+#include "platform/TomlSettings.h"
 
 namespace bac::server {
 namespace {
@@ -249,33 +250,6 @@ const std::vector<Key>& keys() {
     return k;
 }
 
-Error apply_override(toml::table& root, const std::string& text) {
-    auto eq = text.find('=');
-    auto dot = text.find('.');
-    if (eq == std::string::npos || dot == std::string::npos || dot > eq || dot == 0 ||
-        dot + 1 == eq) {
-        return fmt::format("--set \"{}\": expected section.key=value", text);
-    }
-    std::string section = text.substr(0, dot);
-    std::string key = text.substr(dot + 1, eq - dot - 1);
-    std::string value = text.substr(eq + 1);
-    toml::table* sec = root[section].as_table();
-    if (!sec) {
-        if (root.contains(section)) {
-            return fmt::format("--set \"{}\": {} is not a section", text, section);
-        }
-        root.insert(section, toml::table{});
-        sec = root[section].as_table();
-    }
-    try {
-        toml::table parsed = toml::parse("v = " + value);
-        sec->insert_or_assign(key, *parsed.get("v"));
-    } catch (const toml::parse_error&) {
-        sec->insert_or_assign(key, value);
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<Endpoint> parse_endpoint(const std::string& text) {
@@ -299,19 +273,11 @@ std::optional<Endpoint> parse_endpoint(const std::string& text) {
 
 std::variant<ServerSettings, std::string> load_settings(const std::optional<std::string>& file,
                                                         const std::vector<std::string>& overrides) {
-    toml::table root;
-    if (file) {
-        try {
-            root = toml::parse_file(*file);
-        } catch (const toml::parse_error& e) {
-            return fmt::format("{}: {} (line {})", *file, e.description(), e.source().begin.line);
-        }
+    auto read = platform::read_toml_settings(file, overrides);
+    if (auto* err = std::get_if<std::string>(&read)) {
+        return *err;
     }
-    for (const auto& o : overrides) {
-        if (auto err = apply_override(root, o)) {
-            return *err;
-        }
-    }
+    const toml::table& root = std::get<toml::table>(read);
     ServerSettings s;
     for (const auto& [sec_name, sec_node] : root) {
         const auto* sec = sec_node.as_table();

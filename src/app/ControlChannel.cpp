@@ -1,0 +1,245 @@
+#include "app/ControlChannel.h"
+
+#include <cmath>
+
+#include "platform/Button.h"
+#include "platform/Node.h"
+#include "platform/Pointer.h"
+#include "platform/Scene.h"
+#include "platform/Slider.h"
+#include "platform/TextInput.h"
+#include "platform/Toggle.h"
+
+namespace bac::app {
+
+using nlohmann::json;
+using platform::Node;
+
+namespace {
+
+json fail(const std::string& message) {
+    return json{{"ok", false}, {"error", message}};
+}
+
+// What stops a player's tap on this node, or empty when nothing does.
+std::string refusal(const Node& n) {
+    if (!n.active_in_hierarchy())
+        return "inactive";
+    if (auto* b = n.get<platform::Button>(); b && !b->is_enabled())
+        return "disabled";
+    if (auto* t = n.get<platform::Toggle>(); t && !t->is_enabled())
+        return "disabled";
+    return {};
+}
+
+}  // namespace
+
+ControlChannel::ControlChannel(platform::Scene& scene, Hooks hooks, std::ostream& out)
+    : scene_(scene), hooks_(std::move(hooks)), out_(out) {}
+
+ControlChannel::~ControlChannel() = default;
+
+void ControlChannel::start_reading(std::istream& in) {
+    std::thread([inbox = inbox_, &in] {
+        std::string line;
+        while (std::getline(in, line)) {
+            std::lock_guard g(inbox->mutex);
+            inbox->lines.push_back(line);
+        }
+        std::lock_guard g(inbox->mutex);
+        inbox->eof = true;
+    }).detach();
+}
+
+void ControlChannel::write_ready(const std::string& version) {
+    reply(json{{"ready", true}, {"version", version}});
+}
+
+void ControlChannel::reply(const json& j) {
+    out_ << j.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+    out_.flush();
+}
+
+void ControlChannel::poll(double now) {
+    if (wait_until_ >= 0) {
+        if (now < wait_until_)
+            return;
+        wait_until_ = -1;
+        reply(json{{"ok", true}});
+    }
+    for (;;) {
+        std::string line;
+        {
+            std::lock_guard g(inbox_->mutex);
+            if (inbox_->lines.empty()) {
+                if (inbox_->eof && hooks_.quit) {
+                    inbox_->eof = false;
+                    hooks_.quit();  // the driver went away
+                }
+                return;
+            }
+            line = std::move(inbox_->lines.front());
+            inbox_->lines.pop_front();
+        }
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        auto answer = handle(line, now);
+        if (!answer)
+            return;  // waiting
+        reply(*answer);
+    }
+}
+
+Node* ControlChannel::resolve(const platform::Scene& scene, std::string_view path) {
+    const auto slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    if (first.empty())
+        return nullptr;
+    for (const auto& root : scene.roots()) {
+        if (root->is_destroyed() || root->name() != first)
+            continue;
+        if (slash == std::string_view::npos)
+            return root.get();
+        return root->find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+json ControlChannel::fields_of(const Node& node) {
+    json d = node.describe();
+    json out = json::object();
+    for (const char* k : {"active", "text", "sprite", "enabled", "on", "value"})
+        if (d.contains(k))
+            out[k] = d[k];
+    out["active"] = node.active_in_hierarchy();
+    return out;
+}
+
+json ControlChannel::dump(const Node& node) {
+    json j = json{{"name", node.name()}};
+    j.update(fields_of(node));
+    json children = json::array();
+    for (const auto& c : node.children())
+        if (!c->is_destroyed())
+            children.push_back(dump(*c));
+    j["children"] = std::move(children);
+    return j;
+}
+
+std::optional<json> ControlChannel::handle(const std::string& line, double now) {
+    json cmd;
+    try {
+        cmd = json::parse(line);
+    } catch (const json::exception&) {
+        return fail("not a JSON object");
+    }
+    if (!cmd.is_object() || !cmd.contains("cmd") || !cmd["cmd"].is_string())
+        return fail("expected {\"cmd\": ...}");
+    const std::string name = cmd["cmd"].get<std::string>();
+
+    auto string_arg = [&](const char* key) -> std::optional<std::string> {
+        auto it = cmd.find(key);
+        if (it == cmd.end() || !it->is_string())
+            return std::nullopt;
+        return it->get<std::string>();
+    };
+    auto node_arg = [&](std::string& error) -> Node* {
+        auto path = string_arg("path");
+        if (!path) {
+            error = "missing \"path\"";
+            return nullptr;
+        }
+        Node* n = resolve(scene_, *path);
+        if (!n)
+            error = "no node " + *path;
+        return n;
+    };
+
+    if (name == "quit") {
+        if (hooks_.quit)
+            hooks_.quit();
+        return json{{"ok", true}};
+    }
+    if (name == "wait") {
+        auto it = cmd.find("seconds");
+        if (it == cmd.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
+            it->get<double>() < 0 || it->get<double>() > 3600)
+            return fail("\"seconds\" must be a number from 0 to 3600");
+        wait_until_ = now + it->get<double>();
+        return std::nullopt;
+    }
+    if (name == "connect") {
+        if (!hooks_.connect)
+            return fail("this client has no game connection");
+        hooks_.connect();
+        return json{{"ok", true}};
+    }
+    if (name == "key") {
+        if (string_arg("key") != "back")
+            return fail("the only key is \"back\"");
+        for (const auto& root : scene_.roots())
+            if (!root->is_destroyed())
+                root->broadcast_message("OnBackKey");
+        return json{{"ok", true}};
+    }
+    if (name == "dump") {
+        if (!cmd.contains("path")) {
+            json roots = json::array();
+            for (const auto& root : scene_.roots())
+                if (!root->is_destroyed())
+                    roots.push_back(dump(*root));
+            return json{{"ok", true}, {"nodes", std::move(roots)}};
+        }
+        std::string error;
+        Node* n = node_arg(error);
+        if (!n)
+            return fail(error);
+        return json{{"ok", true}, {"node", dump(*n)}};
+    }
+
+    if (name != "get" && name != "tap" && name != "type" && name != "slide")
+        return fail("unknown command " + name);
+    std::string error;
+    Node* n = node_arg(error);
+    if (!n)
+        return fail(error);
+    if (name == "get") {
+        json j = fields_of(*n);
+        j["ok"] = true;
+        return j;
+    }
+    if (name == "tap") {
+        if (auto why = refusal(*n); !why.empty())
+            return fail(n->path() + " is " + why);
+        if (!platform::Pointer::tap(*n))
+            return fail(n->path() + " takes no taps");
+        return json{{"ok", true}};
+    }
+    if (name == "type") {
+        auto text = string_arg("text");
+        if (!text)
+            return fail("missing \"text\"");
+        auto* input = n->get<platform::TextInput>();
+        if (!input)
+            return fail(n->path() + " has no text input");
+        if (auto why = refusal(*n); !why.empty())
+            return fail(n->path() + " is " + why);
+        input->set_text(*text);
+        return json{{"ok", true}, {"text", input->text()}};
+    }
+    if (name == "slide") {
+        auto it = cmd.find("value");
+        if (it == cmd.end() || !it->is_number() || !std::isfinite(it->get<double>()))
+            return fail("\"value\" must be a number");
+        auto* slider = n->get<platform::Slider>();
+        if (!slider)
+            return fail(n->path() + " has no slider");
+        if (auto why = refusal(*n); !why.empty())
+            return fail(n->path() + " is " + why);
+        slider->set_value(static_cast<float>(it->get<double>()));
+        return json{{"ok", true}, {"value", slider->value()}};
+    }
+    return fail("unknown command " + name);
+}
+
+}  // namespace bac::app
