@@ -35,6 +35,7 @@ FrameReader::FrameReader(Sink sink) : sink_(std::move(sink)) {}
 void FrameReader::reset() {
     recvBuffer.Clear();
     mainKeyLength = 0;
+    held_ = 0;
     missing_ = 0;
 }
 
@@ -45,36 +46,49 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     }
     // The ring takes at most capacity - 1 - held bytes after all growth; checking first keeps
     // the length inside the int the ring takes and gives the direct path the same limit.
-    int held = recvBuffer.GetValidCount();
-    if (data.size() > static_cast<size_t>(RECV_RING_LIMIT - 1 - held)) {
+    if (data.size() > static_cast<size_t>(RECV_RING_LIMIT - 1) - held_) {
         spdlog::error("PutData Error");
         return;
     }
     std::span<const uint8_t> rest = data;
-    // An earlier message left the start of a frame in the ring: top it up with just the bytes
-    // its next step needs, cut from a contiguous copy once that step can be taken, and read the
-    // rest of the message in place. The rules see the same bytes in the same order as if the
-    // whole message had gone into the ring first.
-    while (held > 0) {
-        const size_t take = std::min(missing_, rest.size());
-        if (take > 0) {
-            recvBuffer.PutData(rest.data(), static_cast<int>(take));
-            rest = rest.subspan(take);
-            held += static_cast<int>(take);
-            missing_ -= take;
-        }
-        if (missing_ > 0) {
+    // An earlier message left the start of a frame in the ring. Once this message brings the
+    // bytes that its next step needs, that step is cut from a contiguous copy of the held bytes
+    // followed by those new ones, and the rest of the message is read in place. The rules see
+    // the same bytes in the same order as if the whole message had gone into the ring first.
+    while (held_ > 0) {
+        if (rest.size() < missing_) {
+            if (!rest.empty()) {
+                recvBuffer.PutData(rest.data(), static_cast<int>(rest.size()));
+                held_ += rest.size();
+                missing_ -= rest.size();
+            }
             return;
         }
-        recvBuffer.GetData(frameBuffer_.data(), held);
-        SpanSource copy(std::span<const uint8_t>(frameBuffer_.data(), static_cast<size_t>(held)));
+        const size_t take = missing_;
+        recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
+        std::memcpy(frameBuffer_.data() + held_, rest.data(), take);
+        SpanSource copy(std::span<const uint8_t>(frameBuffer_.data(), held_ + take));
         const Cut step = cut(copy);
         if (step.dropped) {
             recvBuffer.SetEmpty();
+            held_ = 0;
             return;
         }
-        recvBuffer.HeadIncrease(held - copy.held());
-        held = copy.held();
+        const size_t used = held_ + take - static_cast<size_t>(copy.held());
+        if (used >= held_) {
+            // Every held byte is cut; whatever the copy has left is still in the message.
+            recvBuffer.HeadIncrease(static_cast<int>(held_));
+            rest = rest.subspan(used - held_);
+            held_ = 0;
+            break;
+        }
+        // The step only read a header: the new bytes join the held ones in the ring.
+        if (used > 0) {
+            recvBuffer.HeadIncrease(static_cast<int>(used));
+        }
+        recvBuffer.PutData(rest.data(), static_cast<int>(take));
+        rest = rest.subspan(take);
+        held_ += take - used;
         missing_ = step.missing;
     }
     if (rest.empty()) {
@@ -89,6 +103,7 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     const auto left = direct.rest();
     if (!left.empty()) {
         recvBuffer.PutData(left.data(), static_cast<int>(left.size()));
+        held_ = left.size();
         missing_ = step.missing;
     }
 }

@@ -55,6 +55,8 @@ class FrameReader {
     uint32_t mainKeyLength = 0;
     uint32_t m_nKeyMain = KEY_MAIN;
     uint32_t m_nKeyPart = KEY_PART;
+    // What the ring holds, kept here so that a message costs no extra locked call to ask it.
+    size_t held_ = 0;
     // While the ring holds bytes: how many more the cutting rules need before their next step.
     size_t missing_ = 0;
     // A contiguous copy of what the ring holds, for cutting it.

@@ -1,74 +1,124 @@
 #pragma once
 // The first-in-first-out queue of whole bodies between the socket thread, which pushes, and the
 // main loop, which takes one body per frame and handles it while holding the lock (so a push
-// waits for the handler). Slots are reused: after warm-up a push allocates nothing beyond the
-// body array it is given.
+// waits for the handler).
+//
+// Bodies live in a ring of slots that keep their arrays: a handled body's array stays in its slot
+// and is filled again by a later push, so once the ring and its arrays have grown to the traffic
+// no push or take allocates or frees. The socket thread copies each body of a message into a
+// staged array of its own without the lock (stage), then swaps the staged arrays into free slots
+// under one lock at the end of the message (publish), getting the slots' old arrays back for
+// the next message.
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <span>
+#include <utility>
 #include <vector>
+
+#include "transport/LeanMutex.h"
 
 namespace bac::transport {
 
 class PacketQueue {
   public:
+    // Appends one body under the lock.
     void push(std::vector<uint8_t> body) {
         std::lock_guard guard(mutex_);
-        items_.push_back(std::move(body));
-        count_.store(items_.size() - head_, std::memory_order_release);
+        make_room(1);
+        slot(count_).swap(body);
+        ++count_;
+        size_.store(count_, std::memory_order_release);
     }
 
-    // Moves every body of batch to the end of the queue under one lock; batch is left empty
-    // with its capacity.
-    void push_all(std::vector<std::vector<uint8_t>>& batch) {
-        std::lock_guard guard(mutex_);
-        for (auto& body : batch) {
-            items_.push_back(std::move(body));
+    // Socket thread only: copies body into the next staged array; it is queued by publish().
+    void stage(std::span<const uint8_t> body) {
+        if (staged_count_ == staged_.size()) {
+            staged_.emplace_back();
         }
-        batch.clear();
-        count_.store(items_.size() - head_, std::memory_order_release);
+        staged_[staged_count_].assign(body.begin(), body.end());
+        ++staged_count_;
+    }
+
+    // Socket thread only: appends every staged body, in order, under one lock.
+    void publish() {
+        if (staged_count_ == 0) {
+            return;
+        }
+        std::lock_guard guard(mutex_);
+        make_room(staged_count_);
+        for (size_t i = 0; i < staged_count_; ++i) {
+            slot(count_ + i).swap(staged_[i]);
+        }
+        count_ += staged_count_;
+        staged_count_ = 0;
+        size_.store(count_, std::memory_order_release);
     }
 
     // A lock-free look for the main loop's quick return; a push may land right after it.
-    bool empty() const { return count_.load(std::memory_order_acquire) == 0; }
+    bool empty() const { return size_.load(std::memory_order_acquire) == 0; }
 
-    // Lock-free too, so that a handler running under the lock may ask.
-    size_t size() const { return count_.load(std::memory_order_acquire); }
+    // Lock-free too, so that a handler running under the lock may ask; the body being handled
+    // no longer counts.
+    size_t size() const { return size_.load(std::memory_order_acquire); }
 
-    // Takes the first body and calls handle(body) with the lock held; false when empty.
+    // Takes the first body and calls handle(body) with the lock held; false when empty. The
+    // body's array goes back to the ring when handle returns or throws.
     template <class Handle>
     bool take_one(Handle&& handle) {
         std::lock_guard guard(mutex_);
-        if (head_ == items_.size()) {
+        if (count_ == 0) {
             return false;
         }
-        std::vector<uint8_t> body = std::move(items_[head_]);
-        ++head_;
-        if (head_ == items_.size()) {
-            items_.clear();
-            head_ = 0;
-        } else if (head_ >= 64 && 2 * head_ >= items_.size()) {
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
-        }
-        count_.store(items_.size() - head_, std::memory_order_release);
+        // A push cannot reuse this slot before the lock is released.
+        const std::vector<uint8_t>& body = slot(0);
+        head_ = (head_ + 1) & (slots_.size() - 1);
+        --count_;
+        size_.store(count_, std::memory_order_release);
         handle(body);
         return true;
     }
 
+    // Drops every queued body; bodies staged but not yet published stay staged.
     void clear() {
         std::lock_guard guard(mutex_);
-        items_.clear();
         head_ = 0;
-        count_.store(0, std::memory_order_release);
+        count_ = 0;
+        size_.store(0, std::memory_order_release);
     }
 
   private:
-    mutable std::mutex mutex_;
-    std::vector<std::vector<uint8_t>> items_;
+    // The slot i places after the first queued body; the ring's size is a power of two.
+    std::vector<uint8_t>& slot(size_t i) { return slots_[(head_ + i) & (slots_.size() - 1)]; }
+
+    // Grows the ring (under the lock) so that n more bodies fit, keeping the queued bodies in
+    // order and every spare array.
+    void make_room(size_t n) {
+        if (count_ + n <= slots_.size()) {
+            return;
+        }
+        size_t size = slots_.empty() ? 16 : slots_.size();
+        while (size < count_ + n) {
+            size *= 2;
+        }
+        std::vector<std::vector<uint8_t>> grown(size);
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            grown[i] = std::move(slot(i));
+        }
+        slots_ = std::move(grown);
+        head_ = 0;
+    }
+
+    LeanMutex mutex_;
+    std::vector<std::vector<uint8_t>> slots_;
     size_t head_ = 0;
-    std::atomic<size_t> count_{0};
+    size_t count_ = 0;
+    std::atomic<size_t> size_{0};
+
+    // Socket thread only.
+    std::vector<std::vector<uint8_t>> staged_;
+    size_t staged_count_ = 0;
 };
 
 }  // namespace bac::transport

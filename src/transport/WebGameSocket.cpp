@@ -8,9 +8,8 @@
 namespace bac {
 
 WebGameSocket::WebGameSocket(transport::ScramblerSettings settings)
-    : settings_(settings), reader_([this](std::span<const uint8_t> body) {
-          ReceivePacket(std::vector<uint8_t>(body.begin(), body.end()));
-      }) {
+    : settings_(settings),
+      reader_([this](std::span<const uint8_t> body) { lstPacket.stage(body); }) {
     Init();
 }
 
@@ -95,6 +94,12 @@ int WebGameSocket::Send(const uint8_t* data, int len) {
 
 void WebGameSocket::readCallback(std::span<const uint8_t> data) {
     reader_.feed(data);
+    // The message's bodies go into the queue together, under one lock.
+    try {
+        lstPacket.publish();
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+    }
 }
 
 void WebGameSocket::ReceivePacket(std::vector<uint8_t> bodyPacket) {

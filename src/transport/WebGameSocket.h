@@ -93,8 +93,6 @@ class WebGameSocket {
     std::unique_ptr<JvCrypt> m_pJvcrypt;
     transport::PacketQueue lstPacket;
     Dispatcher dispatcher_;
-    // Bodies cut from the message being read (socket thread only), queued together at its end.
-    std::vector<std::vector<uint8_t>> pending_;
 
     std::array<uint8_t, MAX_PACKET + 1> sendbuff{};
     std::array<uint8_t, MAX_PACKET_WITHCRC + 1> Srcbuff{};

@@ -189,10 +189,12 @@ class SplitStream : public ::testing::Test {
 
     Collector parked() {
         Collector col;
-        // In two messages, so that it passes through the ring and leaves its positions there.
-        const Bytes primer = frame({filled(MAX_PACKET_RECV - 2 - 8, 9)});
-        col.reader.feed(std::span(primer).first(100));
-        col.reader.feed(std::span(primer).subspan(100));
+        // A frame whose first 4094 bytes wait in the ring until a second message completes it:
+        // consuming them leaves the ring's positions there.
+        const Bytes primer =
+            frame({filled(2000, 9), filled(MAX_PACKET_RECV - 2 - 12 - 2000 + 100, 9)});
+        col.reader.feed(std::span(primer).first(MAX_PACKET_RECV - 2));
+        col.reader.feed(std::span(primer).subspan(MAX_PACKET_RECV - 2));
         col.bodies.clear();
         EXPECT_EQ(col.reader.ring().GetHeadPos(), MAX_PACKET_RECV - 2);
         return col;
