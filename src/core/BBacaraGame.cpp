@@ -9,6 +9,7 @@
 #include "login/LoginWebGL.h"
 #include "login/Myinfo.h"
 #include "login/NoticeManager.h"
+#include "login/MetaGateManager.h"
 #include "login/QrCodemaker.h"
 #include "login/WalletLinkData.h"
 #include "platform/Context.h"
@@ -156,6 +157,11 @@ void BBacaraGame::connect_qr_panel() {
     q->host.GetMyInventory = [this] { GetMyInventory(); };
     q->host.RefreshMoney = [this] { MoneyUIUpdate(); };
     q->host.user = &m_MyInfo;
+    if (Node* host = scene().find("_Singleton"))
+        if (auto* gate = host->get<login::MetaGateManager>())
+            gate->send = [this](std::span<const uint8_t> body) {
+                return transport_ ? transport_->Send(body) : false;
+            };
 }
 
 login::QrCodemaker* BBacaraGame::qr() const {

@@ -29,13 +29,21 @@ void MetaGateManager::awake() {
 }
 
 void MetaGateManager::start() {
-    if (start_link_handled_ || !context().android)
+    if (start_link_read_ || !context().android)
         return;
-    start_link_handled_ = true;
-    const std::string link = context().android->launch_link();
-    if (link.empty())
+    start_link_read_ = true;
+    pending_start_link_ = context().android->launch_link();
+    if (!pending_start_link_.empty())
+        spdlog::info("> Launched with deep link. {}", pending_start_link_);
+    update(0);
+}
+
+void MetaGateManager::update(float) {
+    // The controller wires `send` on its own first frame, which may come after ours.
+    if (pending_start_link_.empty() || !send)
         return;
-    spdlog::info("> Launched with deep link. {}", link);
+    const std::string link = std::move(pending_start_link_);
+    pending_start_link_.clear();
     onDeepLinkActivated(link);
 }
 

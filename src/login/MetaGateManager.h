@@ -1,7 +1,7 @@
 #pragma once
 // Links back into the client (the wallet app returns through them) and the direct wallet-app
 // operations. Lives on "_Singleton" for the whole run. The link the client was started with is
-// handled on the first frame, once the game controller has set `send`.
+// handled on the first frame on which the game controller has set `send`.
 
 #include <cstdint>
 #include <span>
@@ -31,10 +31,12 @@ class MetaGateManager : public platform::Cloneable<MetaGateManager, platform::Be
 
     void awake() override;
     void start() override;
+    void update(float dt) override;
 
   private:
     bool wallet_or_popup();
-    bool start_link_handled_ = false;
+    bool start_link_read_ = false;
+    std::string pending_start_link_;
 };
 
 }  // namespace bac::login

@@ -184,11 +184,13 @@ TEST(QrPopup, AndroidWithoutTheWalletAbandonsThePurchaseButKeepsTheLogin) {
         EXPECT_EQ(s.shown(Kind::POPUP), !installed);
         if (!installed) {
             EXPECT_EQ(s.text(Kind::POPUP), "install Zelmora wallet!!");
-        } else  // the slot value loses its space and cannot add a path segment
+        } else {
+            // The slot value loses its space and cannot add a path segment.
             EXPECT_EQ(s.env.urls.urls().back(),
                       std::string(kWallet) +
                           "/buy-point/5c1a9e27-3b84-4f06-9d2e-71f0a8c4b6d3/"
                           "mobile/chrome/KVT/500/T1%2Fx");
+        }
         s.env.run_for(2.5);
         EXPECT_EQ(s.count_sent(BetProtocol::BCR, BetProtocol::PTC_POINTBUYFINISH_ASK),
                   installed ? 1 : 0);
