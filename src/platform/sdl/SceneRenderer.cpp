@@ -1,0 +1,372 @@
+#include "platform/sdl/SceneRenderer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "platform/Pointer.h"
+#include "platform/Scene.h"
+#include "platform/ScrollView.h"
+#include "platform/Slider.h"
+#include "platform/Sprite.h"
+#include "platform/TextInput.h"
+#include "platform/Toggle.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SpriteCatalogue.h"
+
+namespace bac::platform::sdl {
+
+namespace {
+
+constexpr float kLineHeight = 32;
+constexpr std::uint64_t kKeepFrames = 300;
+
+SDL_Color to_sdl(Color c) {
+    auto ch = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Color scaled(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect out{};
+    if (!SDL_IntersectRect(&a, &b, &out))
+        return {0, 0, 0, 0};
+    return out;
+}
+
+}  // namespace
+
+bool quad_contains(const std::array<SDL_FPoint, 4>& q, float x, float y) {
+    // Same side of every edge (either winding, since a mirrored scale flips it).
+    int pos = 0, neg = 0;
+    for (int i = 0; i < 4; ++i) {
+        const SDL_FPoint a = q[std::size_t(i)], b = q[std::size_t((i + 1) % 4)];
+        const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+        pos += cross > 0;
+        neg += cross < 0;
+    }
+    return pos == 0 || neg == 0;
+}
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, SpriteCatalogue& sprites)
+    : renderer_(renderer), fonts_(fonts), sprites_(sprites) {
+    for (int i = 0; i < sprites_.page_count(); ++i) {
+        SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, sprites_.page(i));
+        if (!t)
+            spdlog::warn("window: cannot upload sprite page {}: {}", i, SDL_GetError());
+        else
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        pages_.push_back(t);
+    }
+}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto* t : pages_)
+        if (t)
+            SDL_DestroyTexture(t);
+    for (auto& [k, t] : texts_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : images_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+}
+
+void SceneRenderer::draw(const Scene& scene, double time) {
+    ++frame_;
+    time_ = time;
+    quads_ = 0;
+    targets_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    for (auto& root : scene.roots())
+        draw_node(*root, Walk{});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (frame_ % 60 == 0)
+        evict();
+}
+
+void SceneRenderer::draw_node(const Node& node, Walk walk) {
+    if (node.is_destroyed() || !node.active_self())
+        return;
+    if (walk.clip.w <= 0 || walk.clip.h <= 0)
+        return;
+    SDL_RenderSetClipRect(renderer_, &walk.clip);
+    draw_widgets(node, walk);
+    if (auto* sv = node.get<ScrollView>()) {
+        // Children show through the view's area only, moved by how far it is scrolled.
+        auto q = quad(node, walk, 0, 0, sv->width(), sv->height());
+        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+        for (auto& p : q) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        SDL_Rect area{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)),
+                      int(std::ceil(y1 - y0))};
+        walk.clip = intersect(walk.clip, area);
+        walk.scroll = walk.scroll + sv->offset();
+    }
+    for (auto& child : node.children())
+        draw_node(*child, walk);
+}
+
+std::array<SDL_FPoint, 4> SceneRenderer::quad(const Node& node, const Walk& walk, float cx,
+                                              float cy, float w, float h) const {
+    const float hw = w / 2, hh = h / 2;
+    // Top left, top right, bottom right, bottom left on screen.
+    const Vec3 local[4] = {
+        {cx - hw, cy + hh, 0}, {cx + hw, cy + hh, 0}, {cx + hw, cy - hh, 0}, {cx - hw, cy - hh, 0}};
+    std::array<SDL_FPoint, 4> out{};
+    for (int i = 0; i < 4; ++i)
+        out[std::size_t(i)] = to_screen(node.transform_point(local[i]) + walk.scroll);
+    return out;
+}
+
+void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect src,
+                             const std::array<SDL_FPoint, 4>& q, Color c) {
+    const SDL_Color col = to_sdl(c);
+    if (col.a == 0)
+        return;
+    const float u0 = tex ? float(src.x) / float(tex_w) : 0,
+                v0 = tex ? float(src.y) / float(tex_h) : 0;
+    const float u1 = tex ? float(src.x + src.w) / float(tex_w) : 0;
+    const float v1 = tex ? float(src.y + src.h) / float(tex_h) : 0;
+    SDL_Vertex v[4] = {
+        {q[0], col, {u0, v0}}, {q[1], col, {u1, v0}}, {q[2], col, {u1, v1}}, {q[3], col, {u0, v1}}};
+    static const int kIdx[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer_, tex, v, 4, kIdx, 6);
+    ++quads_;
+}
+
+void SceneRenderer::solid(const std::array<SDL_FPoint, 4>& q, Color c) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    textured(nullptr, 0, 0, {}, q, c);
+}
+
+void SceneRenderer::sprite(const Node& node, const Walk& walk, const std::string& name, float cx,
+                           float cy, float w, float h, Color c) {
+    const SpriteEntry& e = sprites_.lookup(name);
+    if (w <= 0 || h <= 0) {
+        w = float(e.w);
+        h = float(e.h);
+    }
+    SDL_Texture* page = e.page < int(pages_.size()) ? pages_[std::size_t(e.page)] : nullptr;
+    textured(page, SpriteCatalogue::kPageSize, SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h},
+             quad(node, walk, cx, cy, w, h), c);
+}
+
+SceneRenderer::TextTexture* SceneRenderer::text_texture(const std::string& t) {
+    auto it = texts_.find(t);
+    if (it == texts_.end()) {
+        TextTexture made;
+        if (SDL_Surface* s = fonts_.render(t, kLabelPx)) {
+            made.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            made.w = s->w;
+            made.h = s->h;
+            SDL_FreeSurface(s);
+            if (made.texture)
+                SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
+        }
+        it = texts_.emplace(t, made).first;
+    }
+    it->second.used = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+float SceneRenderer::text(const Node& node, const Walk& walk, const std::string& t, float lx,
+                          float cy, Color c, bool centred) {
+    if (t.empty())
+        return 0;
+    TextTexture* tt = text_texture(t);
+    if (!tt)
+        return 0;
+    const float w = float(tt->w), h = float(tt->h);
+    const float cx = centred ? lx : lx + w / 2;
+    textured(tt->texture, tt->w, tt->h, {0, 0, tt->w, tt->h}, quad(node, walk, cx, cy, w, h), c);
+    return w;
+}
+
+SceneRenderer::ImageTexture* SceneRenderer::image_texture(const Image& image) {
+    const ImageData& d = image.image();
+    if (!d.valid())
+        return nullptr;
+    auto& slot = images_[&image];
+    slot.used = frame_;
+    // A copy of the pixels tells a changed picture from the same one (a compare is cheaper
+    // than a hash of a 256 x 256 code each frame).
+    if (slot.texture && slot.w == d.width && slot.h == d.height && slot.pixels == d.rgba)
+        return &slot;
+    if (slot.texture)
+        SDL_DestroyTexture(slot.texture);
+    slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                     d.width, d.height);
+    if (!slot.texture)
+        return nullptr;
+    SDL_UpdateTexture(slot.texture, nullptr, d.rgba.data(), d.width * 4);
+    SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
+    slot.w = d.width;
+    slot.h = d.height;
+    slot.pixels = d.rgba;
+    return &slot;
+}
+
+void SceneRenderer::add_target(const Node& node, Kind kind, const std::array<SDL_FPoint, 4>& q,
+                               const Walk& walk) {
+    targets_.push_back(Target{Ref<Node>(const_cast<Node*>(&node)), kind, q, walk.clip});
+}
+
+void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
+    auto* spr = node.get<Sprite>();
+    auto* button = node.get<Button>();
+    auto* toggle = node.get<Toggle>();
+    float w = 0, h = 0;  // the node's own area, from its sprite
+    if (spr) {
+        w = spr->width();
+        h = spr->height();
+        if (w <= 0 || h <= 0) {
+            const SpriteEntry& e = sprites_.lookup(spr->sprite_name());
+            w = float(e.w);
+            h = float(e.h);
+        }
+        Color c = spr->color();
+        if (button && !button->is_enabled())
+            c = scaled(c, 0.5f);
+        if (toggle && !toggle->is_on())
+            c = scaled(c, 0.6f);
+        if (!spr->sprite_name().empty())
+            sprite(node, walk, spr->sprite_name(), 0, 0, w, h, c);
+    } else if (button && !button->normal_sprite().empty()) {
+        const SpriteEntry& e = sprites_.lookup(button->normal_sprite());
+        w = float(e.w);
+        h = float(e.h);
+        sprite(node, walk, button->normal_sprite(), 0, 0, w, h,
+               button->is_enabled() ? Color{} : Color{0.5f, 0.5f, 0.5f, 1});
+    }
+    if (auto* img = node.get<Image>()) {
+        if (ImageTexture* it = image_texture(*img)) {
+            textured(it->texture, it->w, it->h, {0, 0, it->w, it->h},
+                     quad(node, walk, 0, 0, float(it->w), float(it->h)), Color{});
+            if (w <= 0) {
+                w = float(it->w);
+                h = float(it->h);
+            }
+        }
+    }
+    if (toggle && !spr) {
+        sprite(node, walk, toggle->is_on() ? "toggle_on" : "toggle_off", 0, 0, 48, 48,
+               toggle->is_enabled() ? Color{} : Color{0.5f, 0.5f, 0.5f, 1});
+        w = h = 48;
+    }
+    auto* slider = node.get<Slider>();
+    auto* bar = node.get<ProgressBar>();
+    if (slider || bar) {
+        const float bw = w > 0 ? w : 300, bh = h > 0 ? std::min(h, 24.0f) : 20;
+        const float v = slider ? slider->value() : bar->value();
+        if (!spr)
+            sprite(node, walk, "bar_back", 0, 0, bw, bh, Color{});
+        if (v > 0)
+            sprite(node, walk, "bar_fill", -bw / 2 + bw * v / 2, 0, bw * v, bh, Color{});
+        if (slider) {
+            sprite(node, walk, "knob", -bw / 2 + bw * v, 0, 36, 36, Color{});
+            add_target(node, Kind::Slider, quad(node, walk, 0, 0, bw, std::max(bh, 36.0f)), walk);
+        }
+        if (w <= 0) {
+            w = bw;
+            h = bh;
+        }
+    }
+    if (auto* input = node.get<TextInput>()) {
+        const float iw = w > 0 ? w : 400, ih = h > 0 ? h : 56;
+        if (!spr)
+            sprite(node, walk, "input_back", 0, 0, iw, ih, Color{});
+        const float tw =
+            text(node, walk, input->text(), -iw / 2 + 12, 0, Color{0.1f, 0.1f, 0.12f, 1}, false);
+        if (focus_.get() == input && std::fmod(time_, 1.0) < 0.5) {
+            const float x = -iw / 2 + 14 + tw;
+            solid(quad(node, walk, x, 0, 2, kLabelPx + 4.0f), Color{0.1f, 0.1f, 0.12f, 1});
+        }
+        add_target(node, Kind::TextInput, quad(node, walk, 0, 0, iw, ih), walk);
+    }
+    if (auto* list = node.get<TextList>()) {
+        // The newest lines at the bottom of the area; without an area, downwards from the node.
+        const auto& lines = list->lines();
+        std::size_t first = 0;
+        float top = 0, left = 0;
+        if (h > 0) {
+            const auto fit = static_cast<std::size_t>(std::max(1.0f, (h - 8) / kLineHeight));
+            first = lines.size() > fit ? lines.size() - fit : 0;
+            top = h / 2 - 4 - kLineHeight / 2;
+            left = -w / 2 + 10;
+        }
+        for (std::size_t i = first; i < lines.size(); ++i)
+            text(node, walk, lines[i], left, top - float(i - first) * kLineHeight, Color{}, false);
+    }
+    if (auto* label = node.get<Label>())
+        text(node, walk, label->text(), 0, 0, label->color(), true);
+
+    if (w <= 0 && node.get<Label>() && (button || toggle)) {
+        int tw = 0, th = 0;
+        fonts_.measure(node.get<Label>()->text(), kLabelPx, tw, th);
+        w = float(tw);
+        h = float(th);
+    }
+    if ((button || toggle) && w > 0 && h > 0)
+        add_target(node, button ? Kind::Button : Kind::Toggle, quad(node, walk, 0, 0, w, h), walk);
+    if (auto* sv = node.get<ScrollView>())
+        add_target(node, Kind::ScrollView, quad(node, walk, 0, 0, sv->width(), sv->height()), walk);
+}
+
+const SceneRenderer::Target* SceneRenderer::hit(float x, float y, bool scroll_views) const {
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        if ((it->kind == Kind::ScrollView) != scroll_views)
+            continue;
+        Node* n = it->node.get();
+        if (!n || !Pointer::accepts_events(*n))
+            continue;
+        if (it->kind == Kind::Toggle) {
+            auto* t = n->get<Toggle>();
+            if (t && !t->is_enabled())
+                continue;
+        }
+        const SDL_Point p{int(std::floor(x)), int(std::floor(y))};
+        if (!SDL_PointInRect(&p, &it->clip))
+            continue;
+        if (quad_contains(it->quad, x, y))
+            return &*it;
+    }
+    return nullptr;
+}
+
+void SceneRenderer::evict() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.used > kKeepFrames) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = images_.begin(); it != images_.end();) {
+        if (frame_ - it->second.used > kKeepFrames) {
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
+            it = images_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace bac::platform::sdl
