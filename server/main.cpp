@@ -19,6 +19,7 @@
 #include "server/WalletSimulator.h"
 #include "server/tables/CoupStore.h"
 #include "server/tables/TableRunner.h"
+#include "server/tables/WalCheckpointer.h"
 
 #ifndef BAC_VERSION
 #define BAC_VERSION "0.0.0"
@@ -37,6 +38,10 @@ int run(const bac::server::ServerSettings& loaded) {
         std::fprintf(stderr, "baccarat-server: database %s: %s\n", loaded.database_path.c_str(),
                      e.what());
         return 1;
+    }
+    std::optional<WalCheckpointer> checkpoints;
+    if (loaded.database_path != ":memory:") {
+        checkpoints.emplace(store->db(), loaded.database_path);
     }
     WalletSimulator wallet(loaded.wallet_manual, loaded.approval_delay_seconds);
     std::optional<TableRunner> tables;
@@ -92,6 +97,7 @@ int run(const bac::server::ServerSettings& loaded) {
         io.run();
     }
     tables.reset();
+    checkpoints.reset();
     store.reset();  // closes the database after everything in flight is done
     spdlog::info("stopped");
     return 0;
