@@ -31,7 +31,7 @@ CircularBuffer::CircularBuffer(const CircularBuffer& other) {
 bool CircularBuffer::PutData(uint8_t data) {
     std::lock_guard guard(lock);
     while (overflows(1)) {
-        if (!BufferResize()) {
+        if (!grow()) {
             return false;
         }
     }
@@ -50,10 +50,15 @@ bool CircularBuffer::PutData(const uint8_t* data, int len) {
         return false;
     }
     while (overflows(len)) {
-        if (!BufferResize()) {
+        if (!grow()) {
             return false;
         }
     }
+    put(data, len);
+    return true;
+}
+
+void CircularBuffer::put(const uint8_t* data, int len) {
     if (tailPos + len >= capacity) {
         const int first = capacity - tailPos;
         std::memcpy(buffer.get() + tailPos, data, static_cast<size_t>(first));
@@ -68,7 +73,6 @@ bool CircularBuffer::PutData(const uint8_t* data, int len) {
         std::memcpy(buffer.get() + tailPos, data, static_cast<size_t>(len));
         tailPos += len;
     }
-    return true;
 }
 
 void CircularBuffer::GetData(uint8_t* data, int len) const {
@@ -84,6 +88,10 @@ void CircularBuffer::GetData(uint8_t* data, int len) const {
 
 int CircularBuffer::GetOutData(uint8_t* data) {
     std::lock_guard guard(lock);
+    return drain(data);
+}
+
+int CircularBuffer::drain(uint8_t* data) {
     const int count = valid_count();
     GetData(data, count);
     headPos = tailPos;
@@ -132,21 +140,33 @@ bool CircularBuffer::IsIndexOverFlow(int len) const {
 }
 
 bool CircularBuffer::BufferResize() {
+    if (!can_grow()) {
+        return false;
+    }
+    std::lock_guard guard(lock);
+    return grow();
+}
+
+bool CircularBuffer::can_grow() const {
     // Doubling past INT_MAX would wrap the capacity on an unlimited ring.
     if (capacity > INT_MAX / 2) {
         return false;
     }
-    if (capacityMax > 0 && capacityMax < 2 * capacity) {
+    return capacityMax <= 0 || capacityMax >= 2 * capacity;
+}
+
+bool CircularBuffer::grow() {
+    if (!can_grow()) {
         return false;
     }
-    std::lock_guard guard(lock);
     std::vector<uint8_t> held(static_cast<size_t>(valid_count()));
-    const int count = GetOutData(held.data());
-    SetEmpty();
+    const int count = drain(held.data());
+    headPos = 0;
+    tailPos = 0;
     capacity *= 2;
     buffer = std::make_unique<uint8_t[]>(static_cast<size_t>(capacity));
     if (count > 0) {
-        PutData(held.data(), count);
+        put(held.data(), count);
     }
     return true;
 }

@@ -4,12 +4,16 @@
 // decide, and only then consume. One slot always stays free, so a ring of capacity C holds at
 // most C - 1 bytes; growth doubles the capacity up to the limit and never shrinks.
 //
-// The operations marked "locked" below hold the ring's own reentrant lock for their whole run;
-// the others do not lock, and callers keep them on one thread (the receive callback).
+// The operations marked "locked" below hold the ring's own lock for their whole run; a locked
+// operation that needs another (a put that grows the ring) runs its unlocked core instead of
+// taking the lock again. The others do not lock, and callers keep them on one thread (the
+// receive callback).
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+
+#include "transport/LeanMutex.h"
 
 namespace bac {
 
@@ -61,13 +65,18 @@ class CircularBuffer {
         return count < 0 ? count + capacity : count;
     }
     bool overflows(int len) const { return len >= capacity - valid_count(); }
+    // The unlocked cores of PutData, GetOutData and BufferResize.
+    void put(const uint8_t* data, int len);
+    int drain(uint8_t* data);
+    bool can_grow() const;
+    bool grow();
 
     int capacity;
     int capacityMax;
     std::unique_ptr<uint8_t[]> buffer;
     int headPos = 0;
     int tailPos = 0;
-    mutable std::recursive_mutex lock;
+    mutable transport::LeanMutex lock;
 };
 
 }  // namespace bac
