@@ -7,13 +7,14 @@
 #include "core/GameConnection.h"
 #include "core/SingletonHost.h"
 #include "login/LoginWebGL.h"
+#include "login/MetaGateManager.h"
 #include "login/Myinfo.h"
 #include "login/NoticeManager.h"
-#include "login/MetaGateManager.h"
 #include "login/QrCodemaker.h"
 #include "login/WalletLinkData.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
+#include "table/BRoom.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
 #include "ui/BSoundManager.h"
@@ -416,12 +417,26 @@ void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
         case bp::PTS_TABLE_SCOREBOARD_UPDATE:
             decode_for_later<PTTABLE_SCOREBOARD_UPDATE>(body, "the lobby's table list");
             break;
-        case bp::PTS_TABLE_IN_RESULT:
-            decode_for_later<PTTABLE_IN_RESULT>(body, "the table screen");
+        case bp::PTS_TABLE_IN_RESULT: {
+            auto rec = decode<PTTABLE_IN_RESULT>(body);
+            if (!rec || rec->nResult != 1)
+                break;
+            ShowRoom(true);
+            m_iOpenTableNo = rec->byTableNo;
+            if (BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr)
+                room->SetTableNo(rec->byTableNo);
             break;
-        case bp::PTS_TABLE_OUT_RESULT:
-            decode_for_later<PTTABLE_OUT_RESULT>(body, "the table screen");
+        }
+        case bp::PTS_TABLE_OUT_RESULT: {
+            auto rec = decode<PTTABLE_OUT_RESULT>(body);
+            BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
+            if (!rec || rec->nResult != 1 || !room || rec->byTableNo != room->m_iTableNo)
+                break;
+            room->Leave();
+            m_iOpenTableNo = 0;
+            // The skin panel shows the current skin again once the shop's skins exist.
             break;
+        }
         case bp::PTS_SHOP_INFO_RESULT:
             // Kept for the shop, which reads it when it opens.
             decode_into(m_ItemListinfo, body);
@@ -498,6 +513,21 @@ void game_message(std::span<const uint8_t> body, int open_table) {
         not_shown(T::record_name, "the table screen");
 }
 
+// A game message for the open table goes to the table screen; one for another table is
+// dropped.
+template <Record T, class Handle>
+void to_room(std::span<const uint8_t> body, const Ref<Node>& panel, Handle handle) {
+    auto r = decode<T>(body);
+    if (!r)
+        throw std::runtime_error(
+            fmt::format("{}: body of {} bytes is too short", T::record_name, body.size()));
+    BRoom* room = panel ? panel->get<BRoom>() : nullptr;
+    if (!room)
+        throw std::runtime_error(fmt::format("{}: there is no table screen", T::record_name));
+    if (r->byTableNo == room->m_iTableNo)
+        handle(*room, *r);
+}
+
 }  // namespace
 
 void BBacaraGame::ReceiveGamePacket(std::span<const uint8_t> body) {
@@ -507,25 +537,40 @@ void BBacaraGame::ReceiveGamePacket(std::span<const uint8_t> body) {
                 fmt::format("game message of {} bytes has no game code", body.size()));
         switch (body[1]) {
             case bp::PTS_GAME_STATE:
-                game_message<PTGAME_STATE>(body, m_iOpenTableNo);
+                to_room<PTGAME_STATE>(body, panelRoom, [](BRoom& room, const PTGAME_STATE& r) {
+                    room.SetRoomState(r);
+                });
                 break;
             case bp::PTS_GAME_HISTORY:
-                game_message<PTGAME_HISTORY>(body, m_iOpenTableNo);
+                to_room<PTGAME_HISTORY>(body, panelRoom, [](BRoom& room, const PTGAME_HISTORY& r) {
+                    room.SetRoomHistory(r);
+                });
                 break;
             case bp::PTS_GAME_PLAY_SHUFFLE:
-                game_message<PTGAME_PLAY_SHUFFLE>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_SHUFFLE>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_PLAY_SHUFFLE&) { room.SetRoomShuffle(); });
                 break;
             case bp::PTS_GAME_PLAY_BET_START:
-                game_message<PTGAME_PLAY_BET_START>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_BET_START>(
+                    body, panelRoom, [](BRoom& room, const PTGAME_PLAY_BET_START& r) {
+                        room.SetRoomBetStart(static_cast<float>(r.sRemainTime / 1000.0));
+                    });
                 break;
             case bp::PTS_GAME_PLAY_BET_END:
-                game_message<PTGAME_PLAY_BET_END>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_BET_END>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_PLAY_BET_END&) { room.SetRoomBetEnd(); });
                 break;
             case bp::PTS_GAME_PLAY_START:
-                game_message<PTGAME_PLAY_START>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_START>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_PLAY_START& r) { room.SetRoomGamePlayStart(r); });
                 break;
             case bp::PTS_GAME_PLAY_SETTLE:
-                game_message<PTGAME_PLAY_SETTLE>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_SETTLE>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_PLAY_SETTLE&) { room.SetRoomGameSettle(); });
                 break;
             case bp::PTS_GAME_FINAL_BET_RESULT:
                 game_message<PTGAME_PLAY_FINAL_BETRESULT>(body, m_iOpenTableNo);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include "cards/BRoomCardMove.h"
 #include "cards/CCardDefine.h"
+#include "core/BBacaraGame.h"
 #include "platform/Button.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
@@ -15,6 +16,7 @@
 #include "table/BPanelScoor.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
+#include "table/GameRoomHost.h"
 #include "transport/DataManager.h"
 #include "ui/CGame.h"
 #include "ui/Global.h"
@@ -146,23 +148,38 @@ void BRoom::set_shown(const Ref<Node>& node, bool shown) {
         node->set_active(shown);
 }
 
+RoomHost* BRoom::host() {
+    if (host_)
+        return host_;
+    if (!game_) {
+        game_host_.reset();
+        if (Node* n = scene().find(core::BBacaraGame::kHostName))
+            if (auto* g = n->get<core::BBacaraGame>()) {
+                game_ = Ref<platform::Component>(g);
+                game_host_ = std::make_shared<GameRoomHost>(scene(), *g);
+            }
+    }
+    return game_host_.get();
+}
+
 core::MyInfo& BRoom::GetMyInfo() {
-    return host_ ? host_->GetMyInfo() : own_info_;
+    RoomHost* h = host();
+    return h ? h->GetMyInfo() : own_info_;
 }
 
 void BRoom::EffectPlay(int iID) {
-    if (host_)
-        host_->EffectPlay(iID);
+    if (RoomHost* h = host())
+        h->EffectPlay(iID);
 }
 
 void BRoom::VoicePlay(int iID) {
-    if (host_)
-        host_->VoicePlay(iID);
+    if (RoomHost* h = host())
+        h->VoicePlay(iID);
 }
 
 void BRoom::PlayNum(int iID) {
-    if (host_)
-        host_->PlayNum(iID);
+    if (RoomHost* h = host())
+        h->PlayNum(iID);
 }
 
 // --- Entry, snapshot, history -------------------------------------------------------------
@@ -396,8 +413,8 @@ void BRoom::OnClickLeave(Node*) {
 void BRoom::Leave() {
     SetRoomGameSettle();
     GetMyInfo().InitMyTotBetData();
-    if (host_)
-        host_->ShowRoom(false);
+    if (RoomHost* h = host())
+        h->ShowRoom(false);
 }
 
 bool BRoom::IsBet() const {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -81,8 +82,9 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     // The table screen of a scene, or nullptr.
     static BRoom* Find(platform::Scene& scene);
 
+    // The host set by a caller; otherwise the game controller of the scene, once there is one.
     void SetHost(RoomHost* host) { host_ = host; }
-    RoomHost* host() const { return host_; }
+    RoomHost* host();
     core::MyInfo& GetMyInfo();
     void EffectPlay(int iID);
     void VoicePlay(int iID);
@@ -91,8 +93,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     void SendVX(const T& sendObj) {
         std::array<uint8_t, wire_size_v<T>> body{};
         CMarshal::write(sendObj, body);
-        if (host_)
-            host_->SendBody(std::span<const uint8_t>(body));
+        if (RoomHost* h = host())
+            h->SendBody(std::span<const uint8_t>(body));
     }
 
     // Phase handlers of the game dispatch.
@@ -183,6 +185,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
 
     table::FieldPaths paths_;
     RoomHost* host_ = nullptr;
+    std::shared_ptr<RoomHost> game_host_;
+    platform::Ref<platform::Component> game_;
     core::MyInfo own_info_;
 
   public:

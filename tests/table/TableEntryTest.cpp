@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include "core/BBacaraGame.h"
+#include "core/CoreComponents.h"
+#include "login/LoginComponents.h"
+#include "platform/Label.h"
+#include "platform/headless/HeadlessEnv.h"
+#include "roads/RoadComponents.h"
+#include "table/BRoom.h"
+#include "table/TableComponents.h"
+#include "transport/CMarshal.h"
+#include "ui/UiComponents.h"
+
+namespace bac {
+namespace {
+
+// The controller's scene with the table screen: what the server's messages do through the
+// channel and game dispatch, with the controller as the screen's host.
+struct Client {
+    platform::HeadlessEnv env;
+    core::BBacaraGame* game = nullptr;
+    BRoom* room = nullptr;
+
+    Client() {
+        ui::register_ui_components(env.registry);
+        login::register_login_components(env.registry);
+        core::register_core_components(env.registry);
+        roads::register_road_components(env.registry);
+        table::register_table_components(env.registry);
+        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene/";
+        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
+            env.load_file(dir + f);
+        game = core::BBacaraGame::Inst(env.scene);
+        room = BRoom::Find(env.scene);
+        env.step(1.0 / 60);
+    }
+    template <Record T>
+    void serve(const T& rec) {
+        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
+    }
+    bool shown() const { return env.at("PanelRoom").active_self(); }
+    std::string header() const {
+        return env.at("PanelRoom/roomTop/labelNo").get<platform::Label>()->text();
+    }
+};
+
+TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
+    Client c;
+    ASSERT_NE(c.room, nullptr);
+    EXPECT_FALSE(c.shown());
+
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = 3;
+    in.nResult = 0;
+    c.serve(in);
+    EXPECT_FALSE(c.shown()) << "a refused entry changes nothing";
+    in.nResult = 1;
+    c.game->m_MyInfo.fMyCurrentGameMoney = 25000;
+    c.serve(in);
+    EXPECT_TRUE(c.shown());
+    EXPECT_EQ(c.room->GetRoomNo(), 3);
+    EXPECT_EQ(&c.room->GetMyInfo(), &c.game->m_MyInfo);
+    EXPECT_EQ(c.env.at("PanelRoom/roomTop/labelMyCurrentMoney").get<platform::Label>()->text(),
+              "25,000");
+
+    PTGAME_STATE other;
+    other.byTableNo = 4;
+    other.byGAmeState = 2;
+    other.nBetRemainTime = 9000;
+    c.serve(other);
+    EXPECT_EQ(c.header(), "") << "another table's snapshot is dropped";
+    EXPECT_FALSE(c.room->countDown);
+
+    PTGAME_PLAY_BET_START start;
+    start.byTableNo = 3;
+    start.sRemainTime = 5000;
+    c.serve(start);
+    ASSERT_TRUE(c.room->countDown);
+    EXPECT_EQ(c.room->countDown->m_EventEndTime, c.env.clock.wall_seconds() + 5);
+
+    c.env.sound.clear();
+    PTGAME_PLAY_BET_END end;
+    end.byTableNo = 3;
+    c.serve(end);
+    PTGAME_PLAY_START cards;
+    cards.byTableNo = 3;
+    cards.sRemainCard = 200;
+    cards.cardInfo = {0, 0x13, 0x22, 0x33, 0x43, 0};
+    int results = 0;
+    c.room->onShowResult.add([&] { ++results; });
+    c.serve(cards);
+    c.env.run_for(10);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(c.env.at("PanelRoom/roomTop/labelREmainCard").get<platform::Label>()->text(), "196");
+    EXPECT_FALSE(c.env.sound.played().empty()) << "the deal's clips go to the sound manager";
+
+    PTTABLE_OUT_RESULT out;
+    out.byTableNo = 4;
+    out.nResult = 1;
+    c.serve(out);
+    EXPECT_TRUE(c.shown()) << "leaving another table does not close this one";
+    out.byTableNo = 3;
+    c.serve(out);
+    EXPECT_FALSE(c.shown());
+    EXPECT_FALSE(c.room->roomCardMove);
+}
+
+}  // namespace
+}  // namespace bac
