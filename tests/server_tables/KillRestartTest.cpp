@@ -172,5 +172,32 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     EXPECT_EQ(std::system(audit.c_str()), 0);
 }
 
+// The load generator's own program, briefly: every player logs in, sits, bets and is answered.
+TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
+    testing::TempDir dir;
+    const std::string db = dir.file("s.db");
+    ServerProcess server(db);
+    ASSERT_FALSE(server.url.empty());
+    const char* bin = std::getenv("BAC_BINARY_DIR");
+    const std::string swarm = std::string(bin ? bin : ".") +
+                              "/tools/swarm/baccarat-swarm --players 8 --seconds 5 --tables 2 "
+                              "--server " +
+                              server.url + " > '" + dir.file("swarm.txt") + "'";
+    EXPECT_EQ(std::system(swarm.c_str()), 0);
+    server.stop(SIGTERM);
+    std::FILE* f = std::fopen(dir.file("swarm.txt").c_str(), "r");
+    ASSERT_NE(f, nullptr);
+    char line[256];
+    std::string all;
+    while (std::fgets(line, sizeof line, f)) {
+        all += line;
+    }
+    std::fclose(f);
+    EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
+    EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
+    const std::string audit = program() + " audit --db '" + db + "' > /dev/null";
+    EXPECT_EQ(std::system(audit.c_str()), 0);
+}
+
 }  // namespace
 }  // namespace bac::server
