@@ -299,10 +299,14 @@ int32_t TableRunner::table_in(GameSession& session, uint8_t table_no) {
     if (!t || !session.account_id()) {
         return 0;
     }
-    Table* current = seat_of(session);
-    if (current && current != t && current->game.has_stakes(*session.account_id())) {
-        return 2;  // stakes at the other table keep the player there until it settles
+    // Stakes at another table keep the player there until it settles; the account's, not the
+    // connection's, so that logging in again elsewhere does not get round it.
+    for (const auto& other : tables_) {
+        if (other.get() != t && other->game.has_stakes(*session.account_id())) {
+            return 2;
+        }
     }
+    Table* current = seat_of(session);
     if (current) {
         current->seated.erase(&session);
     }

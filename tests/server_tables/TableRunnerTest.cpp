@@ -353,3 +353,29 @@ TEST_F(TablesFixture, MalformedGameMessagesAreDropped) {
 
 }  // namespace
 }  // namespace bac::server::testing
+
+namespace bac::server::testing {
+namespace {
+
+// Logging in again elsewhere does not free the account from the table where its stakes lie.
+TEST_F(TablesFixture, StakesHoldTheAccountAcrossALoginElsewhere) {
+    auto& first = player("alice");
+    enter(first, 1);
+    run_until(1, TablePhase::BetTime);
+    ASSERT_EQ(bet(first, 1, Stk{0, 1'000, 0, 0, 0}).nResult, 1);
+    auto& second = player("alice");
+    EXPECT_TRUE(first.closed_with.has_value());
+    PTTABLE_IN in;
+    in.byTableNo = 2;
+    second.send(in);
+    EXPECT_EQ(answer<PTTABLE_IN_RESULT>(second).nResult, 2);
+    in.byTableNo = 1;
+    second.send(in);
+    EXPECT_EQ(answer<PTTABLE_IN_RESULT>(second).nResult, 1);
+    // Back at the table, the settlement reaches the new connection.
+    run_until(1, TablePhase::GameEnd);
+    EXPECT_EQ(answer<PTGAME_PLAY_FINAL_BETRESULT>(second).nPoint, points("alice"));
+}
+
+}  // namespace
+}  // namespace bac::server::testing
