@@ -32,6 +32,8 @@
 #include "platform/net/BeastWebSocketClient.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/QrCodegenEncoder.h"
+#include "roads/RoadComponents.h"
+#include "table/TableComponents.h"
 #include "transport/WebGameSocket.h"
 #include "ui/UiComponents.h"
 
@@ -45,7 +47,8 @@
 namespace {
 
 // The panels of the client, in load order.
-constexpr const char* kSceneFiles[] = {"popup.json", "login.json", "qr.json", "client.json"};
+constexpr const char* kSceneFiles[] = {"popup.json", "login.json", "qr.json", "client.json",
+                                       "room.json"};
 
 bool setup_logging(const bac::app::ClientSettings& s) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
@@ -140,6 +143,8 @@ int main(int argc, char** argv) {
     ui::register_ui_components(registry);
     core::register_core_components(registry);
     login::register_login_components(registry);
+    roads::register_road_components(registry);
+    table::register_table_components(registry);
     platform::SceneLoader loader(registry);
     for (const char* f : kSceneFiles) {
         if (auto err = loader.load_file(scene, assets + "/" + f)) {
