@@ -2,6 +2,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <limits>
+#include <random>
 
 #include "TablesFixture.h"
 #include "game/TableSettings.h"
@@ -375,6 +376,93 @@ TEST_F(TablesFixture, StakesHoldTheAccountAcrossALoginElsewhere) {
     // Back at the table, the settlement reaches the new connection.
     run_until(1, TablePhase::GameEnd);
     EXPECT_EQ(answer<PTGAME_PLAY_FINAL_BETRESULT>(second).nPoint, points("alice"));
+}
+
+}  // namespace
+}  // namespace bac::server::testing
+
+namespace bac::server::testing {
+namespace {
+
+// A seeded walk of bets, cancels, moves and time over many coups, legal and not: the store must
+// stay consistent throughout, and each player's last answer must show the points it holds.
+TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
+    std::mt19937_64 rng(20261223);
+    std::vector<TestClient*> ps = {&player("p0"), &player("p1"), &player("p2"), &player("p3")};
+    std::vector<int64_t> last_points(ps.size(), 100'000);
+    auto pick = [&](std::initializer_list<int64_t> v) { return *(v.begin() + rng() % v.size()); };
+    auto note = [&](size_t i) {
+        for (const auto& body : ps[i]->take()) {
+            if (is_game(body, bp::PTS_GAME_BET_RESULT)) {
+                last_points[i] = CMarshal::decode<PTGAME_BET_RESULT>(body)->nPoint;
+            } else if (is_game(body, bp::PTS_GAME_BET_CANCEL_RESULT)) {
+                last_points[i] = CMarshal::decode<PTGAME_BET_CANCEL_RESULT>(body)->nPoint;
+            } else if (is_game(body, bp::PTS_GAME_BET_CANCEL_PART_RESULT)) {
+                last_points[i] = CMarshal::decode<PTGAME_BET_CANCEL_PART_RESULT>(body)->nPoint;
+            } else if (is_game(body, bp::PTS_GAME_FINAL_BET_RESULT)) {
+                last_points[i] = CMarshal::decode<PTGAME_PLAY_FINAL_BETRESULT>(body)->nPoint;
+            }
+        }
+    };
+    for (size_t i = 0; i < ps.size(); ++i) {
+        enter(*ps[i], static_cast<uint8_t>(1 + i % 2));
+    }
+    for (int op = 0; op < 3'000; ++op) {
+        const size_t i = rng() % ps.size();
+        const uint8_t table_no = static_cast<uint8_t>(1 + rng() % 2);
+        switch (rng() % 6) {
+            case 0:
+            case 1: {
+                PTGAME_BET b;
+                b.byTableNo = table_no;
+                for (auto& v : b.nBetData) {
+                    v = rng() % 3 == 0 ? pick({0, 100, 1'000, 5'000, 20'000, -1, 100'001}) : 0;
+                }
+                ps[i]->send(b);
+                break;
+            }
+            case 2: {
+                PTGAME_BET_CANCEL c;
+                c.byTableNo = table_no;
+                ps[i]->send(c);
+                break;
+            }
+            case 3: {
+                PTGAME_BET_CANCEL_PART c;
+                c.byTableNo = table_no;
+                c.byBetPosition = static_cast<uint8_t>(rng() % 6);
+                c.nCancelMoney = pick({100, 1'000, 5'000, -1});
+                ps[i]->send(c);
+                break;
+            }
+            case 4: {
+                PTTABLE_IN in;
+                in.byTableNo = table_no;
+                ps[i]->send(in);
+                break;
+            }
+            default:
+                now_ms += static_cast<int64_t>(rng() % 3'000);
+                runner->poll();
+        }
+        note(i);
+    }
+    run_until(1, TablePhase::CalcWait);
+    run_until(2, TablePhase::CalcWait);
+    for (size_t i = 0; i < ps.size(); ++i) {
+        note(i);
+        EXPECT_EQ(last_points[i], points("p" + std::to_string(i))) << i;
+    }
+    auto audit = runner->coups().audit();
+    EXPECT_TRUE(audit.ok()) << (audit.problems.empty() ? "" : audit.problems[0]);
+    EXPECT_GT(audit.coups_checked, 20);
+    // The walk must have reached settlements and cancels, not just refusals.
+    for (const char* kind : {"payout", "cancel"}) {
+        SQLite::Statement q(store->db(), "SELECT COUNT(*) FROM ledger WHERE kind = ?");
+        q.bind(1, kind);
+        q.executeStep();
+        EXPECT_GT(q.getColumn(0).getInt(), 3) << kind;
+    }
 }
 
 }  // namespace
