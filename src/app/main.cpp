@@ -29,6 +29,10 @@
 #include "platform/headless/RecordingUrlOpener.h"
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
+#ifdef BAC_HAS_WINDOW
+#include "platform/sdl/SdlSound.h"
+#include "platform/sdl/Window.h"
+#endif
 #include "platform/net/BeastWebSocketClient.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/QrCodegenEncoder.h"
@@ -99,10 +103,12 @@ int main(int argc, char** argv) {
     const auto settings = std::get<bac::app::ClientSettings>(loaded);
     if (!setup_logging(settings))
         return 2;
+#ifndef BAC_HAS_WINDOW
     if (!headless) {
         spdlog::error("this build has no window; run with --headless");
         return 2;
     }
+#endif
 
     using namespace bac;
     platform::RealClock clock;
@@ -136,6 +142,21 @@ int main(int argc, char** argv) {
     context.android = &android;
     context.websocket = net::make_websocket_factory(ws_settings);
     scene.set_context(&context);
+#ifdef BAC_HAS_WINDOW
+    std::unique_ptr<platform::sdl::Window> window;
+    std::unique_ptr<platform::sdl::SdlSound> window_sound;
+    if (!headless) {
+        std::string error;
+        window = platform::sdl::Window::open(scene, {}, error);
+        if (!window) {
+            spdlog::error("{}", error);
+            return 1;
+        }
+        window_sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
+        context.sound = window_sound.get();
+        window->on_focus() = [&](bool focused) { android.deliver_focus(focused); };
+    }
+#endif
     platform::FrameLoop loop(context);
     loop.set_target_fps(60);
 
@@ -189,9 +210,17 @@ int main(int argc, char** argv) {
     }
     spdlog::info("baccarat-client {} running headless; game server {}", BAC_VERSION,
                  settings.game_server);
+#ifdef BAC_HAS_WINDOW
+    if (window)
+        loop.render_hook = [&] { window->render(); };
+#endif
     loop.run([&] {
         if (channel)
             channel->poll(clock.time());
+#ifdef BAC_HAS_WINDOW
+        if (window && !window->pump())
+            return false;
+#endif
         return true;
     });
     // The connection goes before the objects its handlers reach.

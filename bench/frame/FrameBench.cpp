@@ -1,0 +1,164 @@
+// Frame cost of the busiest screen that exists: update plus render with the software renderer
+// at 1280 x 720, 600 frames, median and 99th percentile in milliseconds. Also the start-up to
+// the first frame (window, fonts, sprite catalogue, scene) and the resident memory after it.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Label.h"
+#include "platform/ScrollView.h"
+#include "platform/Sprite.h"
+#include "platform/headless/HeadlessEnv.h"
+#include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/Window.h"
+#include "ui/PopupMamager.h"
+#include "ui/UiComponents.h"
+
+namespace {
+
+using namespace bac::platform;
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+long resident_kb() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// A table screen's worth of drawing: background, six cards, forty chips, the big road, bead
+// plate and three derived roads full of marks, a dozen labels and an open pop-up.
+void build_busy_scene(HeadlessEnv& env) {
+    bac::ui::register_ui_components(env.registry);
+    env.load(read_file(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/popup.json"));
+    Node& table = env.scene.create_root("PanelRoom");
+    auto& back = table.add<Sprite>();
+    back.set_sprite_name("table_back");
+    back.set_size(1280, 720);
+    const char* cards[] = {"spadeA", "heart10", "cloverK", "diamond7", "spade9", "back"};
+    for (int i = 0; i < 6; ++i) {
+        Node& c = table.add_child(fmt::format("objCard{}", i + 1));
+        c.set_local_position({-300.0f + i * 120, 120, 0});
+        c.set_local_rotation({0, i * 15.0f, 0});
+        c.add<Sprite>().set_sprite_name(cards[i]);
+    }
+    const int chips[] = {100, 500, 1000, 5000, 10000};
+    for (int i = 0; i < 40; ++i) {
+        Node& c = table.add_child(fmt::format("chip{}", i));
+        c.set_local_position({-500.0f + (i % 10) * 100, -40.0f - (i / 10) * 20, 0});
+        auto& s = c.add<Sprite>();
+        s.set_sprite_name(fmt::format("chip{}", chips[i % 5]));
+        s.set_size(60, 60);
+    }
+    struct Road {
+        const char* name;
+        int cells, columns;
+        float cell;
+        Vec3 at;
+        int first_mark;
+    };
+    for (const Road& r : {Road{"BBigLoad", 300, 50, 12, {-620, -150, 0}, 51},
+                          Road{"BBradroad", 102, 17, 20, {-620, -240, 0}, 69},
+                          Road{"BChana1Road", 396, 66, 9, {0, -240, 0}, 87},
+                          Road{"BChana2Road", 396, 66, 9, {0, -300, 0}, 51},
+                          Road{"BChana3Road", 396, 66, 9, {0, -355, 0}, 89}}) {
+        Node& road = table.add_child(r.name);
+        road.set_local_position(r.at);
+        auto& layout = road.add<TableLayout>();
+        layout.set_columns(r.columns);
+        layout.set_cell_size(r.cell, r.cell);
+        for (int i = 0; i < r.cells; ++i) {
+            Node& cell = road.add_child(fmt::format("{:03}", i + 1));
+            auto& s = cell.add<Sprite>();
+            s.set_sprite_name(fmt::format("바카라_게임룸데이타01_{:03}", r.first_mark + i % 2));
+            s.set_size(r.cell, r.cell);
+        }
+        layout.reposition();
+    }
+    for (int i = 0; i < 12; ++i) {
+        Node& l = table.add_child(fmt::format("label{}", i));
+        l.set_local_position({-560.0f + (i % 4) * 300, 330.0f - (i / 4) * 34, 0});
+        l.add<Label>().set_text(fmt::format("베팅 {} : {:L} BP", i, 1000000 + i * 12345));
+    }
+    env.at("PanelPopupM")
+        .get<bac::ui::PopupMamager>()
+        ->Show(bac::ui::PopupMamager::POPUPTYPE::POPUPOK, "베팅 시간이 끝났습니다", 3600);
+}
+
+void BM_StartupToFirstFrame(benchmark::State& state) {
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        HeadlessEnv env;
+        std::string error;
+        auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
+        if (!window) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        build_busy_scene(env);
+        env.step(1.0 / 60);
+        window->render();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        state.counters["startup_ms"] = ms;
+        state.counters["rss_MB"] = double(resident_kb()) / 1024.0;
+    }
+}
+BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_BusyFrame(benchmark::State& state) {
+    HeadlessEnv env;
+    std::string error;
+    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    build_busy_scene(env);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        ms.clear();
+        for (int i = 0; i < 600; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            env.step(1.0 / 60);
+            window->render();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+        }
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters["quads"] = window->renderer().quads_drawn();
+}
+BENCHMARK(BM_BusyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
