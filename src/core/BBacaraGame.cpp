@@ -6,6 +6,8 @@
 
 #include "core/GameConnection.h"
 #include "core/SingletonHost.h"
+#include "lobby/BLobbyList.h"
+#include "lobby/GameLobbyHost.h"
 #include "login/LoginWebGL.h"
 #include "login/MetaGateManager.h"
 #include "login/Myinfo.h"
@@ -77,6 +79,19 @@ void to_qr(std::span<const uint8_t> body, login::QrCodemaker* q,
         not_shown(T::record_name, "the wallet QR panel");
 }
 
+// The lobby's two messages; without the lobby they are only decoded.
+template <Record T>
+void to_lobby(std::span<const uint8_t> body, const Ref<Node>& lobby,
+              void (BLobbyList::*recv)(const T&)) {
+    auto r = decode<T>(body);
+    if (!r)
+        return;
+    if (auto* list = lobby ? lobby->get<BLobbyList>() : nullptr)
+        (list->*recv)(*r);
+    else
+        not_shown(T::record_name, "the lobby's table list");
+}
+
 }  // namespace
 
 BBacaraGame* BBacaraGame::Inst(Scene& scene) {
@@ -127,6 +142,7 @@ void BBacaraGame::start() {
         m_BSetDlg->send_options = [this](const PTC_USEROPTION_SAVE_REQ& r) { SendVX(r); };
     connect_login_page();
     connect_qr_panel();
+    lobby::connect_lobby(*this);
     // Surviving scene changes and the frame rate of 60 belong to the program, which keeps one
     // scene for the whole run and runs its frame loop at 60 frames per second.
 }
@@ -412,10 +428,11 @@ void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
                 not_shown("PTEVENT2026_POPUP_RESULT", "the event dialog");
             break;
         case bp::PTS_TABLELIST_ONE_RESULT:
-            decode_for_later<PTTABLE_LIST_INFO>(body, "the lobby's table list");
+            to_lobby<PTTABLE_LIST_INFO>(body, m_LobbyList, &BLobbyList::SetRoomData);
             break;
         case bp::PTS_TABLE_SCOREBOARD_UPDATE:
-            decode_for_later<PTTABLE_SCOREBOARD_UPDATE>(body, "the lobby's table list");
+            to_lobby<PTTABLE_SCOREBOARD_UPDATE>(body, m_LobbyList,
+                                                &BLobbyList::SetRoomScoreUpData);
             break;
         case bp::PTS_TABLE_IN_RESULT: {
             auto rec = decode<PTTABLE_IN_RESULT>(body);

@@ -109,6 +109,17 @@ void BLobbyList::set_host(lobby::LobbyHost* host) {
     }
 }
 
+void BLobbyList::set_host(std::shared_ptr<lobby::LobbyHost> host) {
+    m_ownedHost = std::move(host);
+    set_host(m_ownedHost.get());
+}
+
+void BLobbyList::receive_message(std::string_view name, const std::any*) {
+    if (name == "OnBackKey") {
+        OnBackKey();
+    }
+}
+
 void BLobbyList::MakeItemCount() {
     if (m_ListRoomObject[0]) {
         return;
@@ -282,14 +293,4 @@ bool BLobbyList::configure(const nlohmann::json& fields, std::string& error) {
            platform::read_field(fields, "news_page", m_strNewsPage, error);
 }
 
-namespace lobby {
-
-void press_back_key(platform::Scene& scene) {
-    platform::Node* node = scene.find(BLobbyList::kSceneName);
-    if (auto* list = node ? node->get<BLobbyList>() : nullptr) {
-        list->OnBackKey();
-    }
-}
-
-}  // namespace lobby
 }  // namespace bac

@@ -4,6 +4,7 @@
 // update messages here; every message only rewrites the labels and cells of one entry.
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "platform/Component.h"
@@ -69,6 +70,8 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     BLobbyListItem* item(int iTableNo) const;
 
     void set_host(lobby::LobbyHost* host);
+    // As set_host, the lobby keeping the host alive.
+    void set_host(std::shared_ptr<lobby::LobbyHost> host);
     lobby::LobbyHost* host() const { return m_host; }
     // The game's news page, opened instead of quitting where the system keeps the program.
     void set_news_page(std::string url) { m_strNewsPage = std::move(url); }
@@ -79,6 +82,8 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     void awake() override;
     void start() override;
     void remap(const platform::CloneMap& map) override;
+    // "OnBackKey", as the control channel and the window send it to every root.
+    void receive_message(std::string_view name, const std::any* param) override;
     // Paths of the scene objects (defaults in brackets): "table" [gScrollview/gTable],
     // "scrollview" [gScrollview], "template" [LobbyListItem], "full_button" [BtnFull],
     // "shop_panel" [/PanelShop], "popups" [/PanelPopupM], "news_page".
@@ -89,6 +94,7 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     platform::Node* resolve_path(const std::string& path) const;
 
     lobby::LobbyHost* m_host = nullptr;
+    std::shared_ptr<lobby::LobbyHost> m_ownedHost;
     // The lobby started before the controller became its host: its music waits for the host.
     bool m_bMusicPending = false;
     std::string m_strTablePath = "gScrollview/gTable";
@@ -99,11 +105,4 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     std::string m_strPopupPath = "/PanelPopupM";
     std::string m_strNewsPage = "https://127.0.0.1:14203/news/list.vexa";
 };
-
-namespace lobby {
-
-// Hands the back key to the lobby of the scene, when it has one.
-void press_back_key(platform::Scene& scene);
-
-}  // namespace lobby
 }  // namespace bac

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreComponents.h"
 #include "lobby/BLobbyList.h"
 #include "lobby/BLobbyListItem.h"
-#include "lobby/LobbyComponents.h"
 #include "lobby/LobbyHost.h"
+#include "login/LoginComponents.h"
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessEnv.h"
-#include "roads/RoadComponents.h"
 #include "ui/PopupMamager.h"
 #include "ui/PoupOkCancle.h"
 #include "ui/UiComponents.h"
@@ -56,15 +56,21 @@ struct Lobby {
 
     Lobby() {
         ui::register_ui_components(env.registry);
-        roads::register_road_components(env.registry);
-        lobby::register_lobby_components(env.registry);
+        login::register_login_components(env.registry);
+        core::register_core_components(env.registry);
         env.load_file(asset("popup.json"));
-        env.load_file(asset("lobby.json"));
+        env.load_file(asset("client.json"));
         list = env.at("LobbyList").get<BLobbyList>();
         env.step(1.0 / 60);
+        // The controller became the host at start; these tests watch the calls themselves.
         list->set_host(&host);
     }
 
+    // As the window and the control channel deliver the back key.
+    void back_key() {
+        for (const auto& root : env.scene.roots())
+            root->broadcast_message("OnBackKey");
+    }
     BLobbyListItem& entry(int no) { return *list->item(no); }
     std::string text(const std::string& path) { return env.at(path).describe()["text"]; }
     ui::PopupMamager& popups() { return *env.at("PanelPopupM").get<ui::PopupMamager>(); }
@@ -116,6 +122,18 @@ std::string single_columns(int n, std::vector<int>* codes = nullptr) {
     return text;
 }
 
+// Music before a host: it waits for the host rather than being lost.
+TEST(LobbyList, MusicWaitsForTheHost) {
+    platform::HeadlessEnv env;
+    Node& root = env.scene.create_root("LobbyList");
+    auto& list = root.add<BLobbyList>();
+    env.step(1.0 / 60);
+    FakeHost host;
+    list.set_host(&host);
+    list.set_host(&host);
+    EXPECT_EQ(host.calls, std::vector<std::string>{"music"});
+}
+
 TEST(LobbyList, StartsWithTenEmptyEntriesAndTheLobbyMusic) {
     Lobby l;
     for (int no = 1; no <= 10; ++no) {
@@ -136,8 +154,8 @@ TEST(LobbyList, StartsWithTenEmptyEntriesAndTheLobbyMusic) {
     // Entries are laid out in the list, not stacked on one spot.
     EXPECT_NE(l.entry(1).node().local_position().x, l.entry(2).node().local_position().x);
     EXPECT_FALSE(l.env.at("LobbyList/BtnFull").active_self());
-    // The lobby started before it had a controller: the music waited for it.
-    EXPECT_EQ(l.host.calls, std::vector<std::string>{"music"});
+    EXPECT_EQ(l.env.sound.played().size(), 1u);
+    EXPECT_EQ(l.env.sound.played("bgm_lobby").size(), 1u);
     EXPECT_EQ(l.list->mWidth, 1280);
 }
 
@@ -251,7 +269,7 @@ TEST(LobbyListItem, TouchAsksToSitAtItsTable) {
     Lobby l;
     ASSERT_TRUE(platform::Pointer::tap(l.env.at("LobbyList/gScrollview/gTable/07/delBtn")));
     ASSERT_TRUE(platform::Pointer::tap(l.env.at("LobbyList/gScrollview/gTable/10/delBtn")));
-    EXPECT_EQ(l.host.calls, (std::vector<std::string>{"music", "in 07", "in 10"}));
+    EXPECT_EQ(l.host.calls, (std::vector<std::string>{"in 07", "in 10"}));
     // The lobby itself does not change: the controller opens the table on its answer.
     EXPECT_TRUE(l.env.at("LobbyList").active_self());
 }
@@ -277,11 +295,11 @@ TEST(LobbyList, BackKeyAtTheTable) {
         bool bets;
         std::vector<std::string> calls;
     };
-    for (const Case& c : {Case{true, {"music"}}, Case{false, {"music", "leave"}}}) {
+    for (const Case& c : {Case{true, {}}, Case{false, {"leave"}}}) {
         Lobby l;
         l.host.shown = true;
         l.host.bets = c.bets;
-        lobby::press_back_key(l.env.scene);
+        l.back_key();
         EXPECT_EQ(l.host.calls, c.calls);
         EXPECT_FALSE(l.popups().GetPopup(Kind::OKCANCLE)->active_self());
     }
@@ -290,7 +308,7 @@ TEST(LobbyList, BackKeyAtTheTable) {
 TEST(LobbyList, BackKeyInTheLobbyAsksAndTheAnswersAct) {
     Lobby l;
     l.popups().Show(Kind::POPUPOK, "notice", 10);
-    lobby::press_back_key(l.env.scene);
+    l.back_key();
     Node& ask = *l.popups().GetPopup(Kind::OKCANCLE);
     EXPECT_TRUE(ask.active_self());
     EXPECT_FALSE(l.popups().GetPopup(Kind::POPUPOK)->active_self());
@@ -311,7 +329,7 @@ TEST(LobbyList, BackKeyInTheLobbyAsksAndTheAnswersAct) {
 
     // OK on Android quits.
     l.env.platform.kind_value = platform::PlatformKind::Android;
-    lobby::press_back_key(l.env.scene);
+    l.back_key();
     ASSERT_TRUE(platform::Pointer::tap(buttons->delOk->node()));
     EXPECT_TRUE(l.env.platform.quit_requested());
     EXPECT_EQ(l.env.urls.urls().size(), 1u);
@@ -320,7 +338,7 @@ TEST(LobbyList, BackKeyInTheLobbyAsksAndTheAnswersAct) {
 TEST(LobbyList, WebPlayerHasNoBackKeyButTheExitButtonAsks) {
     Lobby l;
     l.env.platform.kind_value = platform::PlatformKind::Web;
-    lobby::press_back_key(l.env.scene);
+    l.back_key();
     Node& ask = *l.popups().GetPopup(Kind::OKCANCLE);
     EXPECT_FALSE(ask.active_self());
     ASSERT_TRUE(platform::Pointer::tap(l.env.at("LobbyList/delExit")));
