@@ -431,8 +431,7 @@ void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
             to_lobby<PTTABLE_LIST_INFO>(body, m_LobbyList, &BLobbyList::SetRoomData);
             break;
         case bp::PTS_TABLE_SCOREBOARD_UPDATE:
-            to_lobby<PTTABLE_SCOREBOARD_UPDATE>(body, m_LobbyList,
-                                                &BLobbyList::SetRoomScoreUpData);
+            to_lobby<PTTABLE_SCOREBOARD_UPDATE>(body, m_LobbyList, &BLobbyList::SetRoomScoreUpData);
             break;
         case bp::PTS_TABLE_IN_RESULT: {
             auto rec = decode<PTTABLE_IN_RESULT>(body);
