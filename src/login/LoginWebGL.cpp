@@ -41,7 +41,13 @@ bool contains(std::string_view text, std::string_view part) {
 }
 
 std::string start_tag(std::string_view key) {
-    return "<" + std::string(key) + ">";
+    // Built piece by piece: g++ 12 at -O3 sees a false overlap in "<" + std::string(key).
+    std::string tag;
+    tag.reserve(key.size() + 2);
+    tag += '<';
+    tag += key;
+    tag += '>';
+    return tag;
 }
 
 }  // namespace
