@@ -368,6 +368,17 @@ void TableRunner::game_message(GameSession& session, std::span<const uint8_t> bo
     }
 }
 
+std::optional<Money> TableRunner::book(Table& t, int64_t id, Money delta,
+                                       const Stakes& stakes_after) {
+    try {
+        return coups_.change_stakes(t.coup_id, id, delta, stakes_after);
+    } catch (const std::exception& e) {
+        spdlog::error("table {}: storing a stake change of {} for account {} failed: {}",
+                      t.game.settings().table_no, delta, id, e.what());
+        return std::nullopt;
+    }
+}
+
 void TableRunner::on_bet(GameSession& session, Table& t, std::span<const uint8_t> body) {
     auto req = CMarshal::decode<PTGAME_BET>(body);
     const int64_t id = *session.account_id();
@@ -382,14 +393,9 @@ void TableRunner::on_bet(GameSession& session, Table& t, std::span<const uint8_t
     BetReply reply = t.game.place_bet(clock_(), id, account->name, account->points, amounts);
     Money points = account->points;
     if (reply.code == BetCode::Accepted) {
-        std::optional<Money> after;
-        try {
-            after = coups_.change_stakes(t.coup_id, id, -reply.debit, reply.my_totals);
-        } catch (const std::exception& e) {
-            spdlog::error("table {}: storing a bet failed: {}", t.game.settings().table_no,
-                          e.what());
-        }
-        if (!after) {
+        if (auto after = book(t, id, -reply.debit, reply.my_totals)) {
+            points = *after;
+        } else {
             // Nothing was debited, so the table must not hold the stake either.
             for (int i = 0; i < kPositions; ++i) {
                 if (reply.accepted[i] > 0) {
@@ -397,71 +403,53 @@ void TableRunner::on_bet(GameSession& session, Table& t, std::span<const uint8_t
                 }
             }
             reply = BetReply{BetCode::NotEnoughPoints, {}, t.game.stakes_of(id), 0};
-        } else {
-            points = *after;
         }
     }
     session.send_body(body_of(make_bet_result(t.game, reply, points)));
     arm(t);
 }
 
+Money TableRunner::book_cancel(Table& t, const Account& account, CancelReply& reply,
+                               const Stakes& taken) {
+    if (reply.code != BetCode::Accepted) {
+        return account.points;
+    }
+    if (auto after = book(t, account.id, reply.refund, reply.my_totals)) {
+        return *after;
+    }
+    // Nothing was given back: the stakes go back where they lay.
+    t.game.place_bet(clock_(), account.id, account.name, kMaxStake, taken);
+    reply = CancelReply{BetCode::NothingToCancel, 0, t.game.stakes_of(account.id)};
+    return account.points;
+}
+
 void TableRunner::on_cancel(GameSession& session, Table& t) {
-    const int64_t id = *session.account_id();
-    auto account = store_.find(id);
+    auto account = store_.find(*session.account_id());
     if (!account) {
         return;
     }
-    const Stakes before = t.game.stakes_of(id);
-    CancelReply reply = t.game.cancel_bets(clock_(), id);
-    Money points = account->points;
-    if (reply.code == BetCode::Accepted) {
-        std::optional<Money> after;
-        try {
-            after = coups_.change_stakes(t.coup_id, id, reply.refund, reply.my_totals);
-        } catch (const std::exception& e) {
-            spdlog::error("table {}: storing a cancel failed: {}", t.game.settings().table_no,
-                          e.what());
-        }
-        if (!after) {
-            // Nothing was given back: put the stakes back where they lay.
-            t.game.place_bet(clock_(), id, account->name, kMaxStake, before);
-            reply = CancelReply{BetCode::NothingToCancel, 0, t.game.stakes_of(id)};
-        } else {
-            points = *after;
-        }
-    }
+    const Stakes before = t.game.stakes_of(account->id);
+    CancelReply reply = t.game.cancel_bets(clock_(), account->id);
+    const Money points = book_cancel(t, *account, reply, before);
     session.send_body(body_of(make_bet_cancel_result(t.game, reply, points)));
     arm(t);
 }
 
 void TableRunner::on_cancel_part(GameSession& session, Table& t, std::span<const uint8_t> body) {
     auto req = CMarshal::decode<PTGAME_BET_CANCEL_PART>(body);
-    const int64_t id = *session.account_id();
-    auto account = store_.find(id);
+    auto account = store_.find(*session.account_id());
     if (!req || !account) {
         spdlog::warn("game connection {}: {}", session.id(),
                      req ? "cancel of an account that is gone" : "short partial cancel");
         return;
     }
-    CancelReply reply = t.game.cancel_bet_part(clock_(), id, req->byBetPosition, req->nCancelMoney);
-    Money points = account->points;
+    CancelReply reply =
+        t.game.cancel_bet_part(clock_(), account->id, req->byBetPosition, req->nCancelMoney);
+    Stakes taken{};
     if (reply.code == BetCode::Accepted) {
-        std::optional<Money> after;
-        try {
-            after = coups_.change_stakes(t.coup_id, id, reply.refund, reply.my_totals);
-        } catch (const std::exception& e) {
-            spdlog::error("table {}: storing a cancel failed: {}", t.game.settings().table_no,
-                          e.what());
-        }
-        if (!after) {
-            Stakes back{};
-            back[req->byBetPosition] = req->nCancelMoney;
-            t.game.place_bet(clock_(), id, account->name, kMaxStake, back);
-            reply = CancelReply{BetCode::NothingToCancel, 0, t.game.stakes_of(id)};
-        } else {
-            points = *after;
-        }
+        taken[req->byBetPosition] = req->nCancelMoney;
     }
+    const Money points = book_cancel(t, *account, reply, taken);
     session.send_body(body_of(
         make_bet_cancel_part_result(t.game, reply, req->byBetPosition, req->nCancelMoney, points)));
     arm(t);

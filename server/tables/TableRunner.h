@@ -78,6 +78,11 @@ class TableRunner final : public TableHooks {
     GameSession* session_of(BettorId id) const;
     void on_bet(GameSession& session, Table& t, std::span<const uint8_t> body);
     void on_cancel(GameSession& session, Table& t);
+    // Books a stake change the table has made; nullopt (logged) when the store refused it.
+    std::optional<Money> book(Table& t, int64_t id, Money delta, const Stakes& stakes_after);
+    // Books an accepted cancel, or undoes it at the table when the store refused; the points
+    // the answer shows.
+    Money book_cancel(Table& t, const Account& account, CancelReply& reply, const Stakes& taken);
     void on_cancel_part(GameSession& session, Table& t, std::span<const uint8_t> body);
 
     AccountStore& store_;

@@ -467,3 +467,42 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
 
 }  // namespace
 }  // namespace bac::server::testing
+
+namespace bac::server::testing {
+namespace {
+
+// When the store cannot book a change, the table takes it back and the answer says refused.
+TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
+    auto& a = player("alice");
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    ASSERT_EQ(bet(a, 1, Stk{0, 2'000, 0, 0, 0}).nResult, 1);
+    const int64_t id = store->login("alice", 0).id;
+    const int64_t before = points("alice");
+    store->db().exec(
+        "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
+        "SELECT RAISE(ABORT, 'disk full'); END");
+
+    EXPECT_NE(bet(a, 1, Stk{0, 1'000, 0, 0, 0}).nResult, 1);
+    PTGAME_BET_CANCEL_PART part;
+    part.byTableNo = 1;
+    part.byBetPosition = 1;
+    part.nCancelMoney = 500;
+    a.send(part);
+    auto pr = answer<PTGAME_BET_CANCEL_PART_RESULT>(a);
+    EXPECT_NE(pr.nResult, 1);
+    EXPECT_EQ(pr.nPoint, before);
+    PTGAME_BET_CANCEL all;
+    all.byTableNo = 1;
+    a.send(all);
+    EXPECT_NE(answer<PTGAME_BET_CANCEL_RESULT>(a).nResult, 1);
+
+    EXPECT_EQ(table(1).stakes_of(id), (Stk{0, 2'000, 0, 0, 0}));
+    EXPECT_EQ(table(1).snapshot(now_ms).totals.money[1], 2'000);
+    EXPECT_EQ(points("alice"), before);
+    store->db().exec("DROP TRIGGER no_more");
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+}  // namespace
+}  // namespace bac::server::testing
