@@ -506,3 +506,30 @@ TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
 
 }  // namespace
 }  // namespace bac::server::testing
+
+namespace bac::server::testing {
+namespace {
+
+// A settlement the store cannot book leaves the coup open, and the next start refunds it.
+TEST_F(TablesFixture, ASettlementTheStoreCannotBookIsRefundedLater) {
+    auto& a = player("alice");
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    ASSERT_EQ(bet(a, 1, Stk{0, 0, 0, 4'000, 0}).nResult, 1);
+    store->db().exec(
+        "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
+        "SELECT RAISE(ABORT, 'disk full'); END");
+    run_until(1, TablePhase::CalcWait);
+    for (const auto& body : a.take()) {
+        EXPECT_FALSE(is_game(body, bp::PTS_GAME_FINAL_BET_RESULT));
+    }
+    EXPECT_EQ(points("alice"), 96'000);
+    store->db().exec("DROP TRIGGER no_more");
+    clients.clear();
+    make_runner();
+    EXPECT_EQ(points("alice"), 100'000);
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+}  // namespace
+}  // namespace bac::server::testing
