@@ -49,9 +49,10 @@ BRoom* BRoom::Find(platform::Scene& scene) {
 }
 
 bool BRoom::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error, {"PanelCard", "countDownTemplate"}) &&
+    return paths_.configure(fields, error, {"PanelCard", "countDownTemplate", "roundLayer"}) &&
            platform::read_field(fields, "PanelCard", PanelCard, error) &&
-           platform::read_field(fields, "countDownTemplate", countDownTemplate, error);
+           platform::read_field(fields, "countDownTemplate", countDownTemplate, error) &&
+           platform::read_field(fields, "roundLayer", roundLayer, error);
 }
 
 void BRoom::describe(nlohmann::json& out) const {
@@ -306,7 +307,7 @@ void BRoom::SetRoomBetStart(float iRemainTime) {
     set_enabled(delDouble, true);
     if (!countDown) {
         if (const Node* tmpl = scene().find_template(countDownTemplate)) {
-            Node& view = scene().instantiate(*tmpl, &node());
+            Node& view = scene().instantiate(*tmpl, &round_parent());
             view.set_world_position(tmpl->world_position());
             view.set_local_scale({1, 1, 1});
             view.set_active(true);
@@ -465,10 +466,15 @@ void BRoom::MakeCardPanel() {
         spdlog::warn("table screen: no card panel template '{}'", PanelCard);
         return;
     }
-    Node& panel = scene().instantiate(*tmpl, &node());
+    Node& panel = scene().instantiate(*tmpl, &round_parent());
     panel.set_local_scale({1, 1, 1});
     panel.set_active(true);
     roomCardMove = panel.get<BRoomCardMove>();
+}
+
+Node& BRoom::round_parent() {
+    Node* n = resolve(roundLayer);
+    return n ? *n : node();
 }
 
 void BRoom::destroy_card_panel() {

@@ -60,6 +60,9 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     platform::Ref<platform::Node> chipAniManager;
     std::string PanelCard = "PanelCardCut";       // template of the card panel
     std::string countDownTemplate = "CountDown";  // template of the countdown view
+    // Where the countdown view and the card panel are made: the screen itself unless the scene
+    // names a child that is drawn below the banner and the scoreboard panel.
+    std::string roundLayer = ".";
     platform::Ref<BRoomTop> roomTop;
     platform::Ref<BHistoryM> historyM;
     platform::Ref<platform::Node> LabelResultMoney;
@@ -181,6 +184,7 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     static void set_enabled(const platform::Ref<platform::Node>& button, bool enabled);
     static void set_shown(const platform::Ref<platform::Node>& node, bool shown);
     void destroy_countdown();
+    platform::Node& round_parent();
     void destroy_card_panel();
 
     table::FieldPaths paths_;

@@ -21,7 +21,7 @@ TEST(CardMotion, SqueezeSlidesAndFadesTheCover) {
     DealFixture f;
     f.start(coup(0, 0));
     f.play(3.3);
-    const char* card = "PanelRoom/PanelCardCut(Clone)/objCard2";
+    const char* card = "PanelCardCut(Clone)/objCard2";
     const std::string cover = std::string(card) + "/objUpCard";
     const std::string triangle = std::string(card) + "/objTriangle";
     EXPECT_EQ(f.find(std::string(card) + "/DownCard")->get<platform::Sprite>()->sprite_name(),
@@ -71,14 +71,13 @@ TEST(CardMotion, ThirdCardsEndSidewaysFaceVisible) {
     f.start(coup(0x41, 0x52));
     f.play(17);
     for (const char* card : {"objCard5", "objCard6"}) {
-        platform::Node& n = *f.find(std::string("PanelRoom/PanelCardCut(Clone)/") + card);
+        platform::Node& n = *f.find(std::string("PanelCardCut(Clone)/") + card);
         EXPECT_NEAR(n.local_rotation().z, 90, 1e-3) << card;
         EXPECT_FLOAT_EQ(n.find("objUpCard")->get<platform::Sprite>()->alpha(), 0) << card;
     }
-    EXPECT_EQ(f.find("PanelRoom/PanelCardCut(Clone)/objCard5/DownCard")
-                  ->get<platform::Sprite>()
-                  ->sprite_name(),
-              "heart4");
+    EXPECT_EQ(
+        f.find("PanelCardCut(Clone)/objCard5/DownCard")->get<platform::Sprite>()->sprite_name(),
+        "heart4");
 }
 
 TEST(CardMotion, MoveOutAndInitPos) {

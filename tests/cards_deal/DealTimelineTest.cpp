@@ -78,12 +78,10 @@ TEST(DealTimeline, TurnOversAndSqueezeVoice) {
     ASSERT_EQ(squeeze.size(), 1u);
     EXPECT_NEAR(squeeze[0], 6.9, 1e-6);
     // Face up with their names once turned.
-    EXPECT_EQ(
-        f.find("PanelRoom/PanelCardCut(Clone)/objCard1")->get<platform::Sprite>()->sprite_name(),
-        "spadeA");
-    EXPECT_EQ(
-        f.find("PanelRoom/PanelCardCut(Clone)/objCard3")->get<platform::Sprite>()->sprite_name(),
-        "heart10");
+    EXPECT_EQ(f.find("PanelCardCut(Clone)/objCard1")->get<platform::Sprite>()->sprite_name(),
+              "spadeA");
+    EXPECT_EQ(f.find("PanelCardCut(Clone)/objCard3")->get<platform::Sprite>()->sprite_name(),
+              "heart10");
 }
 
 TEST(DealTimeline, CutCardStartsBeforeItsPosition) {
@@ -98,7 +96,7 @@ TEST(DealTimeline, CutCardStartsBeforeItsPosition) {
         SCOPED_TRACE(testing::Message() << "cut " << c.cut << " p3 " << int(c.player3));
         DealFixture f;
         f.start(coup(c.player3, c.banker3, c.cut));
-        platform::Node& cut = *f.find("PanelRoom/PanelCardCut(Clone)/objCardCut");
+        platform::Node& cut = *f.find("PanelCardCut(Clone)/objCardCut");
         const platform::Vec3 rest = cut.local_position();
         double moved = -1;
         while (f.since() < 18 && moved < 0) {

@@ -54,8 +54,7 @@ TEST(CountDown, FirstNumberAndEndFollowTheRemainingTime) {
         f.env.step(kFrame);
         EXPECT_EQ(f.room->countDown->goldLabel->text(), std::to_string(c.first));
         EXPECT_EQ(f.host.times("effect", 8).size(), c.first_flashes ? 1u : 0u);
-        EXPECT_EQ(f.find("PanelRoom/CountDown(Clone)/spriteEffect")->active_self(),
-                  c.first_flashes);
+        EXPECT_EQ(f.find("CountDown(Clone)/spriteEffect")->active_self(), c.first_flashes);
     }
 }
 
@@ -85,7 +84,7 @@ TEST(CountDown, FlashGrowsAndFadesAndTheSpinnerKeepsTurning) {
     RoomFixture f;
     f.room->SetRoomBetStart(4);
     f.env.step(kFrame);
-    platform::Node& flash = *f.find("PanelRoom/CountDown(Clone)/spriteEffect");
+    platform::Node& flash = *f.find("CountDown(Clone)/spriteEffect");
     ASSERT_TRUE(flash.active_self());
     f.env.run_for(0.5);
     EXPECT_NEAR(flash.local_scale().x, 1.5f, 1e-3);
@@ -93,7 +92,7 @@ TEST(CountDown, FlashGrowsAndFadesAndTheSpinnerKeepsTurning) {
     EXPECT_GT(alpha, 0.0f);
     EXPECT_LT(alpha, 1.0f);
 
-    platform::Node& spin = *f.find("PanelRoom/CountDown(Clone)/spriteBakcSpin");
+    platform::Node& spin = *f.find("CountDown(Clone)/spriteBakcSpin");
     float lo = 0, hi = 0;
     for (int i = 0; i < 120; ++i) {
         f.env.step(kFrame);
