@@ -18,6 +18,7 @@
 #include "table/BSaveBetSpriteHistory.h"
 #include "table/GameRoomHost.h"
 #include "transport/DataManager.h"
+#include "ui/BSetDlg.h"
 #include "ui/CGame.h"
 #include "ui/Global.h"
 #include "ui/PopupBase.h"
@@ -503,8 +504,10 @@ void BRoom::InClickScoor(Node*) {
 }
 
 void BRoom::OnClickSet(Node*) {
-    // The settings dialog comes with the sound settings; until then the button only opens it.
-    set_shown(m_BSetDlg, true);
+    if (auto* dlg = m_BSetDlg ? m_BSetDlg->get<ui::BSetDlg>() : nullptr)
+        dlg->SetShow();
+    else
+        set_shown(m_BSetDlg, true);
 }
 
 void BRoom::OnClickEventDlg(Node*) {

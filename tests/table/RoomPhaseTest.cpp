@@ -41,8 +41,7 @@ TEST(RoomScene, EveryReferenceResolves) {
         {"labelResultPosMg", &r.labelResultPosMg},
         {"labelUserTotal", &r.labelUserTotal},
         {"m_ResultUserList", &r.m_ResultUserList},
-        {"m_BEventDlg", &r.m_BEventDlg},
-        {"m_BSetDlg", &r.m_BSetDlg}};
+        {"m_BEventDlg", &r.m_BEventDlg}};
     for (const auto& [name, ref] : nodes)
         EXPECT_TRUE(*ref) << name;
     for (auto& chip : r.delChip)

@@ -49,6 +49,10 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     Client c;
     ASSERT_NE(c.room, nullptr);
     EXPECT_FALSE(c.shown());
+    // The table's settings button opens the controller's settings dialog.
+    c.room->OnClickSet(nullptr);
+    EXPECT_TRUE(c.env.at("PanelSet").active_self());
+    c.env.at("PanelSet").set_active(false);
 
     PTTABLE_IN_RESULT in;
     in.byTableNo = 3;
