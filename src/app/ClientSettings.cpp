@@ -121,6 +121,23 @@ const std::vector<Key>& keys() {
              return std::nullopt;
          }},
         {"platform", "wallet_app_installed", bool_into(&ClientSettings::wallet_app_installed)},
+        {"platform", "android_sdk",
+         [](const toml::node& n, ClientSettings& s) -> Error {
+             auto v = n.value<int64_t>();
+             if (!n.is_integer() || !v || *v < 1 || *v > 1000)
+                 return std::string("expected an API level from 1 to 1000");
+             s.android_sdk = static_cast<int>(*v);
+             return std::nullopt;
+         }},
+        {"platform", "battery_exempt", bool_into(&ClientSettings::battery_exempt)},
+        {"http", "timeout_seconds",
+         [](const toml::node& n, ClientSettings& s) -> Error {
+             auto v = n.value<double>();
+             if (!(n.is_integer() || n.is_floating_point()) || !v || !(*v > 0) || *v > 600)
+                 return std::string("expected a number of seconds above 0, at most 600");
+             s.http_timeout_seconds = *v;
+             return std::nullopt;
+         }},
         {"tls", "ca_file", text_into(&ClientSettings::tls_ca_file)},
         {"tls", "verify", bool_into(&ClientSettings::tls_verify)},
         {"log", "level",

@@ -27,6 +27,10 @@ struct ClientSettings {
     platform::PlatformKind kind = platform::PlatformKind::Desktop;
     std::string app_version = "27";
     bool wallet_app_installed = false;
+    // The simulated Android device (used when kind is android).
+    int android_sdk = 33;
+    bool battery_exempt = false;
+    double http_timeout_seconds = 10;
     std::string tls_ca_file;
     bool tls_verify = true;
     std::string log_level = "info";

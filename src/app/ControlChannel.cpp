@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "app/PngWriter.h"
 #include "platform/Button.h"
+#include "platform/Image.h"
 #include "platform/Node.h"
 #include "platform/Pointer.h"
 #include "platform/Scene.h"
@@ -112,6 +114,11 @@ json ControlChannel::fields_of(const Node& node) {
         if (d.contains(k))
             out[k] = d[k];
     out["active"] = node.active_in_hierarchy();
+    // A picture made at run time (the QR code) is known by its size.
+    if (auto* image = node.get<platform::Image>()) {
+        out["width"] = image->width();
+        out["height"] = image->height();
+    }
     return out;
 }
 
@@ -174,6 +181,24 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
         hooks_.connect();
         return json{{"ok", true}};
     }
+    if (name == "link") {
+        auto url = string_arg("url");
+        if (!url)
+            return fail("missing \"url\"");
+        if (!hooks_.link)
+            return fail("this client takes no links");
+        hooks_.link(*url);
+        return json{{"ok", true}};
+    }
+    if (name == "focus") {
+        auto it = cmd.find("on");
+        if (it == cmd.end() || !it->is_boolean())
+            return fail("\"on\" must be true or false");
+        if (!hooks_.focus)
+            return fail("this client has no focus events");
+        hooks_.focus(it->get<bool>());
+        return json{{"ok", true}};
+    }
     if (name == "key") {
         if (string_arg("key") != "back")
             return fail("the only key is \"back\"");
@@ -197,7 +222,7 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
         return json{{"ok", true}, {"node", dump(*n)}};
     }
 
-    if (name != "get" && name != "tap" && name != "type" && name != "slide")
+    if (name != "get" && name != "tap" && name != "type" && name != "slide" && name != "save_image")
         return fail("unknown command " + name);
     std::string error;
     Node* n = node_arg(error);
@@ -207,6 +232,18 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
         json j = fields_of(*n);
         j["ok"] = true;
         return j;
+    }
+    if (name == "save_image") {
+        auto file = string_arg("file");
+        if (!file || file->empty())
+            return fail("missing \"file\"");
+        auto* image = n->get<platform::Image>();
+        if (!image)
+            return fail(n->path() + " has no image");
+        if (auto err = write_png(image->image(), *file))
+            return fail(*err);
+        return json{
+            {"ok", true}, {"file", *file}, {"width", image->width()}, {"height", image->height()}};
     }
     if (name == "tap") {
         if (auto why = refusal(*n); !why.empty())

@@ -29,6 +29,11 @@ class ControlChannel {
         std::function<void()> quit;
         // {"cmd":"connect"}: the controller's connection routine.
         std::function<void()> connect;
+        // {"cmd":"link","url":U}: a link activating the running client, as the desktop or a
+        // second client hands it over.
+        std::function<void(const std::string&)> link;
+        // {"cmd":"focus","on":B}: the application gains or loses focus.
+        std::function<void(bool)> focus;
     };
 
     ControlChannel(platform::Scene& scene, Hooks hooks, std::ostream& out);
