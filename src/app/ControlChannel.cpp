@@ -181,6 +181,17 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
         hooks_.connect();
         return json{{"ok", true}};
     }
+    if (name == "screenshot") {
+        auto file = string_arg("file");
+        if (!file || file->empty())
+            return fail("missing \"file\"");
+        if (!hooks_.screenshot)
+            return fail("screenshots need the window; this client runs headless");
+        std::string error;
+        if (!hooks_.screenshot(*file, error))
+            return fail(error);
+        return json{{"ok", true}, {"file", *file}};
+    }
     if (name == "link") {
         auto url = string_arg("url");
         if (!url)
@@ -202,9 +213,7 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
     if (name == "key") {
         if (string_arg("key") != "back")
             return fail("the only key is \"back\"");
-        for (const auto& root : scene_.roots())
-            if (!root->is_destroyed())
-                root->broadcast_message("OnBackKey");
+        platform::Pointer::back_key(scene_);
         return json{{"ok", true}};
     }
     if (name == "dump") {

@@ -29,6 +29,9 @@ class ControlChannel {
         std::function<void()> quit;
         // {"cmd":"connect"}: the controller's connection routine.
         std::function<void()> connect;
+        // {"cmd":"screenshot","file":F}: writes the current frame as a PNG; false with the
+        // reason in the second argument. Empty when there is no window to draw.
+        std::function<bool(const std::string&, std::string&)> screenshot;
         // {"cmd":"link","url":U}: a link activating the running client, as the desktop or a
         // second client hands it over.
         std::function<void(const std::string&)> link;

@@ -1,6 +1,6 @@
-// baccarat-client: the game client. The window backend is not part of this build yet, so the
-// program runs headless: the same logic, scene and frame loop, without a window or a sound
-// device, driven by the control channel.
+// baccarat-client: the game client. It opens its window and sound unless --headless (or a build
+// without the window backend), which runs the same logic, scene and frame loop without them.
+// The control channel and the automatic player drive it with the same commands.
 
 #include <cstdio>
 #include <iostream>
@@ -12,8 +12,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AutoPlayer.h"
 #include "app/ClientSettings.h"
 #include "app/ControlChannel.h"
+#include "app/LinkSocket.h"
 #include "core/BBacaraGame.h"
 #include "core/CoreComponents.h"
 #include "core/GameConnection.h"
@@ -26,7 +28,6 @@
 #include "platform/SceneLoader.h"
 #include "platform/Tweener.h"
 #include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/RecordingUrlOpener.h"
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
 #ifdef BAC_HAS_WINDOW
@@ -35,6 +36,7 @@
 #endif
 #include "platform/net/BeastWebSocketClient.h"
 #include "platform/net/CurlHttpClient.h"
+#include "platform/net/DesktopUrlOpener.h"
 #include "platform/net/QrCodegenEncoder.h"
 #include "roads/RoadComponents.h"
 #include "table/TableComponents.h"
@@ -86,6 +88,19 @@ int main(int argc, char** argv) {
     cli.add_flag("--control", control,
                  "JSON commands on standard input, one answer per line on standard output");
     cli.add_option("--assets", assets, "folder of the scene files")->capture_default_str();
+    bool autoplay = false;
+    bac::app::AutoPlayer::Options autoplay_options;
+    cli.add_flag("--autoplay", autoplay,
+                 "play a short session by itself (log in, enter a table, bet each round), "
+                 "printing what each screen shows on standard output");
+    cli.add_option("--autoplay-seconds", autoplay_options.seconds, "length of that session")
+        ->check(CLI::Range(1.0, 86400.0))
+        ->capture_default_str();
+    cli.add_option("--screenshots", autoplay_options.screenshots,
+                   "folder where that session saves a screenshot of each new screen (window only)");
+    std::string start_link;
+    cli.add_option("--link", start_link,
+                   "start with this baccarat: link; a client that runs already is handed it");
     cli.set_version_flag("--version", std::string("baccarat-client ") + BAC_VERSION);
     CLI11_PARSE(cli, argc, argv);
 
@@ -103,12 +118,41 @@ int main(int argc, char** argv) {
     const auto settings = std::get<bac::app::ClientSettings>(loaded);
     if (!setup_logging(settings))
         return 2;
+
+    // A link for a client that runs already goes to that one, and this process ends.
+    const std::string link_path = bac::app::link_socket_path();
+    if (!start_link.empty()) {
+        using Handover = bac::app::LinkSocket::Handover;
+        if (!bac::app::is_client_link(start_link)) {
+            spdlog::error("--link takes a baccarat: link of at most {} bytes",
+                          bac::app::kMaxLinkBytes);
+            return 2;
+        }
+        std::string why;
+        switch (bac::app::LinkSocket::hand_over(link_path, start_link, why)) {
+            case Handover::Delivered:
+                spdlog::info("link handed to the running client");
+                return 0;
+            case Handover::Refused:
+                spdlog::error("{}", why);
+                return 2;
+            case Handover::Failed:
+                spdlog::warn("{}; starting with the link", why);
+                break;
+            case Handover::NoReceiver:
+                break;
+        }
+    }
 #ifndef BAC_HAS_WINDOW
     if (!headless) {
         spdlog::error("this build has no window; run with --headless");
         return 2;
     }
 #endif
+    std::string link_error;
+    auto link_socket = bac::app::LinkSocket::listen(link_path, link_error);
+    if (!link_socket)
+        spdlog::warn("{}", link_error);
 
     using namespace bac;
     platform::RealClock clock;
@@ -117,15 +161,19 @@ int main(int argc, char** argv) {
     platform::SoundRecorder sound;  // no audio device: the calls are only recorded
     net::HttpSettings http_settings;
     http_settings.tls = {settings.tls_verify, settings.tls_ca_file};
+    http_settings.timeout =
+        std::chrono::milliseconds(static_cast<long long>(settings.http_timeout_seconds * 1000));
     net::CurlHttpClient http(http_settings);
     net::QrCodegenEncoder qr;
-    platform::RecordingUrlOpener urls;  // nobody to show a browser to
+    net::DesktopUrlOpener urls(!headless);  // headless: nobody to show a browser to, only logged
     platform::HeadlessPlatformInfo info;
     info.kind_value = settings.kind;
     info.version = settings.app_version;
     platform::AndroidSimulation sim;
-    sim.sdk = settings.kind == platform::PlatformKind::Android ? 33 : 0;
+    sim.sdk = settings.kind == platform::PlatformKind::Android ? settings.android_sdk : 0;
+    sim.battery_exempt = settings.battery_exempt;
     sim.wallet_app_installed = settings.wallet_app_installed;
+    sim.start_link = start_link;
     platform::SimulatedAndroidBridge android(sim);
     net::WebSocketSettings ws_settings;
     ws_settings.tls = {settings.tls_verify, settings.tls_ca_file};
@@ -195,28 +243,46 @@ int main(int argc, char** argv) {
     loop.network_hook = [&] { transport.update(); };
 
     std::unique_ptr<app::ControlChannel> channel;
-    if (control) {
-        channel = std::make_unique<app::ControlChannel>(
-            scene,
-            app::ControlChannel::Hooks{[&] { info.quit(); },
-                                       [&] { connection->ConnectWebSocket(); }},
-            std::cout);
+    std::unique_ptr<app::AutoPlayer> autoplayer;
+    if (control || autoplay) {
+        app::ControlChannel::Hooks hooks;
+        hooks.quit = [&] { info.quit(); };
+        hooks.connect = [&] { connection->ConnectWebSocket(); };
+        hooks.link = [&](const std::string& url) { android.deliver_link(url); };
+        hooks.focus = [&](bool on) { android.deliver_focus(on); };
+#ifdef BAC_HAS_WINDOW
+        if (window)
+            hooks.screenshot = [&](const std::string& file, std::string& error) {
+                return window->save_png(file, error);
+            };
+#endif
+        channel = std::make_unique<app::ControlChannel>(scene, std::move(hooks), std::cout);
     }
+    if (autoplay)
+        autoplayer = std::make_unique<app::AutoPlayer>(*channel, autoplay_options, std::cout);
     // The first frame starts the behaviours: only then is the scene ready for commands.
     loop.step();
-    if (channel) {
+    if (channel && control) {
         channel->write_ready(BAC_VERSION);
         channel->start_reading(std::cin);
     }
-    spdlog::info("baccarat-client {} running headless; game server {}", BAC_VERSION,
-                 settings.game_server);
+    spdlog::info("baccarat-client {} running {}; game server {}", BAC_VERSION,
+                 headless ? "headless" : "in its window", settings.game_server);
 #ifdef BAC_HAS_WINDOW
     if (window)
         loop.render_hook = [&] { window->render(); };
 #endif
     loop.run([&] {
-        if (channel)
+        if (link_socket) {
+            for (const std::string& url : link_socket->poll(clock.time())) {
+                spdlog::info("link from another process: {}", url);
+                android.deliver_link(url);
+            }
+        }
+        if (channel && control)
             channel->poll(clock.time());
+        if (autoplayer && !autoplayer->step(clock.time()))
+            info.quit();
 #ifdef BAC_HAS_WINDOW
         if (window && !window->pump())
             return false;

@@ -68,4 +68,14 @@ void Pointer::hover(Scene& scene, Node* node) {
         deliver(*node, [](PointerHandler& h) { h.on_hover(true); });
 }
 
+void Pointer::back_key(Scene& scene) {
+    // A handler may add roots; walk by index over what is there now.
+    const std::size_t n = scene.roots().size();
+    for (std::size_t i = 0; i < n && i < scene.roots().size(); ++i) {
+        Node& root = *scene.roots()[i];
+        if (!root.is_destroyed())
+            root.broadcast_message("OnBackKey");
+    }
+}
+
 }  // namespace bac::platform

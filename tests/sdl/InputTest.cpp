@@ -6,6 +6,7 @@
 
 #include "SdlTestEnv.h"
 #include "platform/Button.h"
+#include "platform/Component.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 #include "platform/Sprite.h"
@@ -17,6 +18,16 @@
 
 namespace bac::platform::sdl::test {
 namespace {
+
+// Hears the scene's messages by name, as the panels that answer the back key do.
+class MessageLog : public Cloneable<MessageLog, Component> {
+  public:
+    static constexpr const char* kType = "MessageLog";
+    std::vector<std::string> names;
+    void receive_message(std::string_view name, const std::any*) override {
+        names.emplace_back(name);
+    }
+};
 
 struct Input : WindowFixture {
     std::vector<std::string> clicks;
@@ -137,6 +148,18 @@ TEST_F(Input, BackKeysAndFocusChangesReachTheirHandlers) {
     }
     EXPECT_EQ(backs, 2);
     EXPECT_EQ(focus, (std::vector<bool>{false, true}));
+}
+
+TEST_F(Input, EscapeSendsTheSameBackKeyMessageAsTheControlChannelToEveryRoot) {
+    auto& first = env.scene.create_root("LobbyList").add<MessageLog>();
+    auto& deep = env.scene.create_root("PanelRoom").add_child("roomTop").add<MessageLog>();
+    frame();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    window->input().handle(e);
+    EXPECT_EQ(first.names, (std::vector<std::string>{"OnBackKey"}));
+    EXPECT_EQ(deep.names, (std::vector<std::string>{"OnBackKey"}));
 }
 
 }  // namespace

@@ -86,10 +86,18 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     ++frame_;
     time_ = time;
     quads_ = 0;
+    batches_ = 0;
     targets_.clear();
+    vertices_.clear();
+    indices_.clear();
+    batch_texture_ = nullptr;
+    // Untextured quads (the caret) blend with the draw colour's blend mode.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    clip_ = {0, 0, kScreenWidth, kScreenHeight};
     SDL_RenderSetClipRect(renderer_, nullptr);
     for (auto& root : scene.roots())
         draw_node(*root, Walk{});
+    flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % 60 == 0)
         evict();
@@ -100,7 +108,7 @@ void SceneRenderer::draw_node(const Node& node, Walk walk) {
         return;
     if (walk.clip.w <= 0 || walk.clip.h <= 0)
         return;
-    SDL_RenderSetClipRect(renderer_, &walk.clip);
+    set_clip(walk.clip);
     draw_widgets(node, walk);
     if (auto* sv = node.get<ScrollView>()) {
         // Children show through the view's area only, moved by how far it is scrolled.
@@ -142,16 +150,41 @@ void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect sr
                 v0 = tex ? float(src.y) / float(tex_h) : 0;
     const float u1 = tex ? float(src.x + src.w) / float(tex_w) : 0;
     const float v1 = tex ? float(src.y + src.h) / float(tex_h) : 0;
-    SDL_Vertex v[4] = {
-        {q[0], col, {u0, v0}}, {q[1], col, {u1, v0}}, {q[2], col, {u1, v1}}, {q[3], col, {u0, v1}}};
-    static const int kIdx[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, tex, v, 4, kIdx, 6);
+    if (tex != batch_texture_) {
+        flush();
+        batch_texture_ = tex;
+    }
+    const int base = static_cast<int>(vertices_.size());
+    vertices_.push_back({q[0], col, {u0, v0}});
+    vertices_.push_back({q[1], col, {u1, v0}});
+    vertices_.push_back({q[2], col, {u1, v1}});
+    vertices_.push_back({q[3], col, {u0, v1}});
+    for (int i : {0, 1, 2, 0, 2, 3})
+        indices_.push_back(base + i);
     ++quads_;
 }
 
 void SceneRenderer::solid(const std::array<SDL_FPoint, 4>& q, Color c) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     textured(nullptr, 0, 0, {}, q, c);
+}
+
+void SceneRenderer::set_clip(const SDL_Rect& clip) {
+    if (SDL_RectEquals(&clip, &clip_))
+        return;
+    flush();
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip_);
+}
+
+void SceneRenderer::flush() {
+    if (indices_.empty())
+        return;
+    SDL_RenderGeometry(renderer_, batch_texture_, vertices_.data(),
+                       static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    ++batches_;
+    vertices_.clear();
+    indices_.clear();
 }
 
 void SceneRenderer::sprite(const Node& node, const Walk& walk, const std::string& name, float cx,
@@ -207,8 +240,13 @@ SceneRenderer::ImageTexture* SceneRenderer::image_texture(const Image& image) {
     // than a hash of a 256 x 256 code each frame).
     if (slot.texture && slot.w == d.width && slot.h == d.height && slot.pixels == d.rgba)
         return &slot;
-    if (slot.texture)
+    if (slot.texture) {
+        if (slot.texture == batch_texture_) {
+            flush();
+            batch_texture_ = nullptr;
+        }
         SDL_DestroyTexture(slot.texture);
+    }
     slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                      d.width, d.height);
     if (!slot.texture)

@@ -63,8 +63,9 @@ class SceneRenderer {
     static SDL_FPoint to_screen(Vec3 world) {
         return {kScreenWidth / 2.0f + world.x, kScreenHeight / 2.0f - world.y};
     }
-    // Quads drawn by the last draw().
+    // Quads drawn by the last draw(), and the geometry calls they took.
     int quads_drawn() const { return quads_; }
+    int batches_drawn() const { return batches_; }
 
   private:
     struct TextTexture {
@@ -100,6 +101,9 @@ class SceneRenderer {
     ImageTexture* image_texture(const Image& image);
     void add_target(const Node& node, Kind kind, const std::array<SDL_FPoint, 4>& q,
                     const Walk& walk);
+    // Quads of one texture under one clip go to the renderer in one call, in drawing order.
+    void set_clip(const SDL_Rect& clip);
+    void flush();
     void evict();
 
     SDL_Renderer* renderer_;
@@ -113,6 +117,12 @@ class SceneRenderer {
     std::uint64_t frame_ = 0;
     double time_ = 0;
     int quads_ = 0;
+    int batches_ = 0;
+    // The batch being gathered (kept across frames so that drawing allocates nothing).
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    SDL_Texture* batch_texture_ = nullptr;
+    SDL_Rect clip_{0, 0, kScreenWidth, kScreenHeight};
 };
 
 // True when the point lies inside the convex quad.

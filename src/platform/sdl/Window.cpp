@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/Pointer.h"
 #include "platform/Scene.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/InputRouter.h"
@@ -49,6 +50,7 @@ std::unique_ptr<Window> Window::open(Scene& scene, const WindowOptions& options,
     w->sprites_->register_sizes(scene);
     w->scene_renderer_ = std::make_unique<SceneRenderer>(w->renderer_, *w->fonts_, *w->sprites_);
     w->input_ = std::make_unique<InputRouter>(scene, *w->scene_renderer_);
+    w->input_->on_back = [&scene] { Pointer::back_key(scene); };
     w->start_ticks_ = SDL_GetTicks64();
     return w;
 }

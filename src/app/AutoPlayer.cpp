@@ -1,0 +1,299 @@
+#include "app/AutoPlayer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "app/ControlChannel.h"
+
+namespace bac::app {
+
+using nlohmann::json;
+
+namespace {
+
+// The pop-ups of "PanelPopupM", topmost first as the manager stacks them.
+constexpr std::array<const char*, 6> kPopups = {"Disconnect", "Update",  "NoticeExit",
+                                                "OkCancle",   "PopupOK", "Popup"};
+constexpr int kTables = 10;
+constexpr std::size_t kMaxLabels = 40;
+constexpr std::size_t kMaxLabelChars = 48;
+// Bet positions the session takes turns on, with the names the player reads.
+constexpr std::array<std::pair<const char*, const char*>, 3> kPositions = {
+    {{"delPlayer", "Player"}, {"delBanker", "Banker"}, {"delTie", "Tie"}}};
+
+std::string root_of(const std::string& screen) {
+    if (screen == "login")
+        return "PanelLoginPage";
+    if (screen == "qr")
+        return "PanelQR";
+    if (screen == "lobby")
+        return "LobbyList";
+    if (screen == "table")
+        return "PanelRoom";
+    if (screen.rfind("popup ", 0) == 0)
+        return "PanelPopupM/" + screen.substr(6);
+    return {};
+}
+
+std::string entry(int table, const char* child) {
+    return fmt::format("LobbyList/gScrollview/gTable/{:02}/{}", table, child);
+}
+
+void collect_labels(const json& node, std::vector<std::string>& out) {
+    if (!node.value("active", false))
+        return;
+    if (auto it = node.find("text"); it != node.end() && it->is_string()) {
+        std::string t = it->get<std::string>();
+        if (t.find_first_not_of(" \t\r\n") != std::string::npos) {
+            for (char& c : t)
+                if (c == '\n' || c == '\r')
+                    c = ' ';
+            if (t.size() > kMaxLabelChars) {
+                // Cut on a character boundary.
+                std::size_t cut = kMaxLabelChars;
+                while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80)
+                    --cut;
+                t = t.substr(0, cut) + "…";
+            }
+            if (out.size() < kMaxLabels && (out.empty() || out.back() != t))
+                out.push_back(std::move(t));
+        }
+    }
+    if (auto it = node.find("children"); it != node.end() && it->is_array())
+        for (const auto& c : *it)
+            collect_labels(c, out);
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(ControlChannel& channel, Options options, std::ostream& out)
+    : channel_(channel), options_(std::move(options)), out_(out) {}
+
+json AutoPlayer::send(const json& command) {
+    auto answer = channel_.handle(command.dump(), now_);
+    return answer ? *answer : json{{"ok", false}, {"error", "no answer"}};
+}
+
+bool AutoPlayer::active(const std::string& path) {
+    const json a = send({{"cmd", "get"}, {"path", path}});
+    return a.value("ok", false) && a.value("active", false);
+}
+
+std::string AutoPlayer::text(const std::string& path) {
+    const json a = send({{"cmd", "get"}, {"path", path}});
+    auto it = a.find("text");
+    return a.value("ok", false) && it != a.end() && it->is_string() ? it->get<std::string>()
+                                                                    : std::string();
+}
+
+bool AutoPlayer::tap(const std::string& path) {
+    const json a = send({{"cmd", "tap"}, {"path", path}});
+    if (a.value("ok", false))
+        return true;
+    event(fmt::format("tap {} refused: {}", path, a.value("error", std::string("?"))));
+    return false;
+}
+
+void AutoPlayer::event(const std::string& line) {
+    out_ << fmt::format("autoplay {:6.1f}s {}", now_ - start_, line) << '\n';
+    out_.flush();
+}
+
+std::string AutoPlayer::look() {
+    for (const char* p : kPopups)
+        if (active(std::string("PanelPopupM/") + p))
+            return std::string("popup ") + p;
+    for (const char* screen : {"qr", "table", "login", "lobby"})
+        if (active(root_of(screen)))
+            return screen;
+    return "none";
+}
+
+std::string AutoPlayer::labels_of(const std::string& screen) {
+    const std::string root = root_of(screen);
+    if (root.empty())
+        return {};
+    const json a = send({{"cmd", "dump"}, {"path", root}});
+    std::vector<std::string> texts;
+    if (a.value("ok", false))
+        collect_labels(a["node"], texts);
+    std::string out;
+    for (const auto& t : texts)
+        out += (out.empty() ? "" : " | ") + t;
+    return out;
+}
+
+void AutoPlayer::screenshot(const std::string& screen) {
+    if (options_.screenshots.empty() || shots_refused_)
+        return;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.screenshots, ec);
+    std::string name = screen;
+    for (char& c : name)
+        if (c == ' ')
+            c = '-';
+    const std::string file = (std::filesystem::path(options_.screenshots) /
+                              fmt::format("{:02}-{}.png", shots_ + 1, name))
+                                 .string();
+    const json a = send({{"cmd", "screenshot"}, {"file", file}});
+    if (!a.value("ok", false)) {
+        // Headless, or a folder that cannot be written: say so once and play on.
+        shots_refused_ = true;
+        event("no screenshots: " + a.value("error", std::string("?")));
+        return;
+    }
+    ++shots_;
+    event("saved " + file);
+}
+
+void AutoPlayer::report(const std::string& screen) {
+    const bool first_time = std::find(screens_.begin(), screens_.end(), screen) == screens_.end();
+    screens_.push_back(screen);
+    event(fmt::format("screen {}: {}", screen, labels_of(screen)));
+    if (first_time)
+        screenshot(screen);
+}
+
+bool AutoPlayer::step(double now) {
+    now_ = now;
+    if (start_ < 0) {
+        start_ = now;
+        event(fmt::format("session of {:g} s", options_.seconds));
+    }
+    if (now - start_ >= options_.seconds) {
+        std::string seen;
+        for (const auto& s : screens_)
+            seen += (seen.empty() ? "" : ", ") + s;
+        event(fmt::format("session over: screens {}; rounds {}, bets {}", seen, rounds_, bets_));
+        return false;
+    }
+    if (now < next_look_)
+        return true;
+    next_look_ = now + kLookEvery;
+
+    const std::string screen = look();
+    if (screen == shown_) {
+        candidate_.clear();
+    } else {
+        if (screen != candidate_) {
+            candidate_ = screen;
+            candidate_since_ = now;
+            return true;
+        }
+        if (now - candidate_since_ < kSettle)
+            return true;
+        // The lobby is worth reporting once its tables are there (or clearly will not come).
+        if (screen == "lobby" && text(entry(kTables, "labelTitle")).empty() &&
+            now - candidate_since_ < 5)
+            return true;
+        shown_ = screen;
+        candidate_.clear();
+        report(screen);
+        next_action_ = std::max(next_action_, now + 0.5);
+    }
+    if (now < next_action_)
+        return true;
+    if (shown_ == "login")
+        login_step();
+    else if (shown_ == "lobby")
+        lobby_step();
+    else if (shown_ == "table")
+        table_step();
+    else if (shown_.rfind("popup ", 0) == 0)
+        popup_step(shown_);
+    return true;
+}
+
+void AutoPlayer::login_step() {
+    if (login_attempts_ >= kLoginAttempts)
+        return;
+    if (!active("PanelLoginPage/delBtnLogin"))
+        return;
+    ++login_attempts_;
+    event(fmt::format("tap Login (attempt {})", login_attempts_));
+    tap("PanelLoginPage/delBtnLogin");
+    if (login_attempts_ == kLoginAttempts)
+        event("last login attempt");
+    // The connection, the key exchange and the wallet's answer take a few seconds.
+    next_action_ = now_ + 8;
+}
+
+void AutoPlayer::popup_step(const std::string& screen) {
+    const std::string kind = screen.substr(6);
+    const std::string base = "PanelPopupM/" + kind;
+    if (kind == "Disconnect" || kind == "PopupOK") {
+        // OK: the disconnect pop-up returns to the login page.
+        tap(base + "/BtnOK");
+    } else if (kind == "OkCancle" || kind == "NoticeExit") {
+        tap(base + "/BtnCancel");
+    } else if (kind == "Popup") {
+        // A timed message over the screen: play on beneath it.
+        const std::string below = [&] {
+            for (const char* s : {"qr", "table", "login", "lobby"})
+                if (active(root_of(s)))
+                    return std::string(s);
+            return std::string();
+        }();
+        if (below == "table")
+            table_step();
+        else if (below == "lobby")
+            lobby_step();
+        return;
+    }
+    // An update request stays: a person would have to install the new build.
+    next_action_ = now_ + 1;
+}
+
+void AutoPlayer::lobby_step() {
+    if (entered_table_)
+        return;
+    if (text(entry(1, "labelTitle")).empty())
+        return;  // the table list has not come yet
+    event("tap table 01");
+    if (tap(entry(1, "delBtn")))
+        entered_table_ = true;
+    next_action_ = now_ + 2;
+}
+
+void AutoPlayer::table_step() {
+    const bool open = active("PanelRoom/m_BetZoneObj");
+    if (open && !betting_open_) {
+        ++rounds_;
+        event(fmt::format("round {}: betting open, balance {}", rounds_,
+                          text("PanelRoom/roomTop/labelMyCurrentMoney")));
+        betting_open_ = true;
+        // A moment to look at the table before the chips.
+        next_action_ = now_ + 1;
+        bet_pending_ = true;
+        return;
+    }
+    if (!open && betting_open_) {
+        betting_open_ = false;
+        bet_pending_ = false;
+        event(fmt::format("round {}: betting closed, stakes {}", rounds_,
+                          text("PanelRoom/roomTop/labelSaveBetMoney")));
+        return;
+    }
+    if (open && bet_pending_) {
+        bet_pending_ = false;
+        bet_round();
+    }
+}
+
+void AutoPlayer::bet_round() {
+    const auto& [button, name] = kPositions[next_position_++ % kPositions.size()];
+    // A chip toggle flips on a tap: pick it only when it is not picked already.
+    const json chip = send({{"cmd", "get"}, {"path", "PanelRoom/delChip1"}});
+    if (!chip.value("on", false) && !tap("PanelRoom/delChip1"))
+        return;
+    if (!tap(std::string("PanelRoom/m_BetZoneObj/") + button))
+        return;
+    ++bets_;
+    event(fmt::format("bet chip 1 on {}", name));
+}
+
+}  // namespace bac::app
