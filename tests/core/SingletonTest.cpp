@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "core/SingletonBase.h"
 #include "core/SingletonHost.h"
 #include "core/Singletons.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/LogCapture.h"
 #include "ui/Global.h"
 
 using namespace bac::core;
@@ -37,15 +36,6 @@ template <int N>
 class Plugin : public Cloneable<Plugin<N>, SingletonBase<Plugin<N>>> {
   public:
     static constexpr const char* kType = "Plugin";
-};
-
-struct LogCapture {
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink =
-        std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64);
-    std::shared_ptr<spdlog::logger> old = spdlog::default_logger();
-    LogCapture() { spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink)); }
-    ~LogCapture() { spdlog::set_default_logger(old); }
-    std::vector<std::string> lines() { return sink->last_formatted(); }
 };
 
 int count_components(Node& n) {
@@ -100,7 +90,7 @@ TEST(Singleton, SceneOwnedServiceIsTakenNeverMade) {
 }
 
 TEST(SingletonBase, HandsOutTheFirstRegisteredComponentOnly) {
-    LogCapture log;
+    bac::test::LogCapture log{spdlog::level::info};
     EXPECT_EQ(Plugin<1>::Inst(), nullptr);  // none yet, and no warning
     EXPECT_TRUE(log.lines().empty());
     HeadlessEnv env;
@@ -119,7 +109,7 @@ TEST(SingletonBase, HandsOutTheFirstRegisteredComponentOnly) {
 }
 
 TEST(SingletonBase, RefusesDuringQuitWithAWarningPerCall) {
-    LogCapture log;
+    bac::test::LogCapture log{spdlog::level::info};
     HeadlessEnv env;
     auto& kept = env.scene.create_root("kept").add<Plugin<2>>();
     env.loop.quit();

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../roads/LogCapture.h"
 #include "login/LoginWebGL.h"
 #include "login/MetaGateManager.h"
 #include "login/QrCodemaker.h"
 #include "login/WalletLinkData.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/LogCapture.h"
 #include "ui/PopupMamager.h"
 
 namespace bac::test {

@@ -1,8 +1,6 @@
 #include "login/NoticeManager.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "login/LineReader.h"
 #include "platform/Clock.h"
 #include "platform/HttpClient.h"
+#include "support/LogCapture.h"
 
 namespace bac::login {
 namespace {
@@ -204,9 +203,7 @@ TEST(NoticeManager, RecordBoundaries) {
 }
 
 TEST(NoticeManager, MalformedDocumentChangesNothing) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    auto previous = spdlog::default_logger();
-    spdlog::set_default_logger(std::make_shared<spdlog::logger>("test", sink));
+    bac::test::LogCapture log{spdlog::level::info};
 
     const std::pair<const char*, std::string> cases[] = {
         {"flag word", "<FLAG>yes</FLAG>\n"},
@@ -237,8 +234,7 @@ TEST(NoticeManager, MalformedDocumentChangesNothing) {
     EXPECT_FALSE(manager.ParseNoticeData("<NOTICE>\n<MESSAGE>cut</MESSAGE>\n"));
     EXPECT_TRUE(manager.mapNotice.empty());
 
-    const auto lines = sink->last_formatted();
-    spdlog::set_default_logger(previous);
+    const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("notice document ignored: line 2: the text ends inside a record"),
               std::string::npos);

@@ -1,5 +1,5 @@
 #pragma once
-// What the network tests share: a log capture and a per-test scratch folder.
+// What the network tests share: the log capture and a per-test scratch folder.
 
 #include <unistd.h>
 #include <atomic>
@@ -7,33 +7,11 @@
 #include <memory>
 #include <string>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+#include "support/LogCapture.h"
 
 namespace bac::net::test {
 
-// Collects what the default logger writes while it lives. Install it before any client exists:
-// the logger's sink list is not guarded.
-class LogCapture {
-  public:
-    LogCapture() : m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256)) {
-        spdlog::default_logger()->sinks().push_back(m_sink);
-    }
-    ~LogCapture() {
-        auto& sinks = spdlog::default_logger()->sinks();
-        std::erase(sinks, m_sink);
-    }
-    int count(const std::string& part) const {
-        int n = 0;
-        for (const auto& line : m_sink->last_formatted()) {
-            n += line.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
-  private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> m_sink;
-};
+using bac::test::LogCapture;
 
 // A fresh folder under the system's temporary folder, removed again with the object.
 struct ScratchDir {

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
-#include <sstream>
-
 #include "protocol/Hex.h"
 #include "protocol/SessionRecords.h"
+#include "support/LogCapture.h"
 #include "transport/DataManager.h"
 #include "transport/TextCodec.h"
 
@@ -128,22 +125,16 @@ TEST(RecordDump, ShowsFieldsAndTextsButMasksSessionKeys) {
 }
 
 TEST(RecordDump, PrintObjLogsOnlyInDebugBuildsAndNeverTheKeys) {
-    std::ostringstream out;
-    auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(out);
-    auto logger = std::make_shared<spdlog::logger>("dump", sink);
-    logger->set_level(spdlog::level::trace);
-    auto old = spdlog::default_logger();
-    spdlog::set_default_logger(logger);
+    test::LogCapture log;
     PTCONNACCEPT keys;
     keys.nPublicKey = 555555555555;
     DataManager::PrintObj(keys, 1);
-    spdlog::set_default_logger(old);
 #ifndef NDEBUG
-    EXPECT_NE(out.str().find("PTCONNACCEPT"), std::string::npos);
+    EXPECT_GT(log.count("PTCONNACCEPT"), 0);
 #else
-    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(log.lines().empty());
 #endif
-    EXPECT_EQ(out.str().find("555555555555"), std::string::npos);
+    EXPECT_EQ(log.count("555555555555"), 0);
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GridCells.h"
-#include "LogCapture.h"
 #include "roads/BChanaHistory.h"
 #include "roads/BShowChanaHistory.h"
+#include "support/LogCapture.h"
 
 namespace bac {
 namespace {

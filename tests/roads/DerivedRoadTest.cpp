@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "GridCells.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace bac::roads {
 namespace {

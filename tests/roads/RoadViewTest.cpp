@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "GridCells.h"
-#include "LogCapture.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
@@ -17,6 +16,7 @@
 #include "roads/BHistoryM.h"
 #include "roads/BItemHistoryOne.h"
 #include "roads/RoadComponents.h"
+#include "support/LogCapture.h"
 
 namespace bac {
 namespace {

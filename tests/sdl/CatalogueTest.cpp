@@ -5,11 +5,11 @@
 #include <set>
 #include <string>
 
-#include "../roads/LogCapture.h"
 #include "SdlTestEnv.h"
 #include "cards/CCardDefine.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
+#include "support/LogCapture.h"
 
 namespace bac::platform::sdl::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "../roads/LogCapture.h"
 #include "SdlTestEnv.h"
 #include "platform/sdl/SdlSound.h"
+#include "support/LogCapture.h"
 
 namespace bac::platform::sdl::test {
 namespace {

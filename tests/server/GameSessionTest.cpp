@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +6,7 @@
 #include "TestClient.h"
 #include "protocol/BetProtocol.h"
 #include "protocol/TableRecords.h"
+#include "support/LogCapture.h"
 #include "transport/DataManager.h"
 #include "transport/FrameFormat.h"
 #include "transport/JvCrypt.h"
@@ -34,16 +33,7 @@ std::string text(std::span<const uint8_t> field) {
 class GameSessionTest : public ::testing::Test {
   protected:
     GameSessionTest()
-        : store(dir.file("s.db")),
-          wallet(true, 0.0),
-          ctx{settings(), store, wallet, tables, {}},
-          log(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(512)) {
-        spdlog::default_logger()->sinks().push_back(log);
-    }
-    ~GameSessionTest() override {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), log), sinks.end());
-    }
+        : store(dir.file("s.db")), wallet(true, 0.0), ctx{settings(), store, wallet, tables, {}} {}
 
     static ServerSettings settings() {
         ServerSettings s;
@@ -77,20 +67,12 @@ class GameSessionTest : public ::testing::Test {
         return c.take();
     }
 
-    size_t log_lines_with(const std::string& part) {
-        size_t n = 0;
-        for (const auto& l : log->last_formatted()) {
-            n += l.find(part) != std::string::npos ? 1 : 0;
-        }
-        return n;
-    }
-
+    bac::test::LogCapture log;
     testing::TempDir dir;
     AccountStore store;
     WalletSimulator wallet;
     DefaultTables tables;
     ServerContext ctx;
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> log;
 };
 
 TEST_F(GameSessionTest, LoginBringsResultOptionsAndTenLobbyEntries) {
@@ -274,10 +256,10 @@ TEST_F(GameSessionTest, BadInputIsDroppedCountedAndNeverTouchesTheAccount) {
     static_assert(std::size(cases) == GameSession::kMaxFailures + 1);
     int failures = 0;
     for (const auto& k : cases) {
-        size_t lines = log_lines_with(k.log);
+        int lines = log.count(k.log);
         c.session.on_message(k.make(), c.now);
         ++failures;
-        EXPECT_EQ(log_lines_with(k.log), lines + 1) << k.what;
+        EXPECT_EQ(log.count(k.log), lines + 1) << k.what;
         EXPECT_EQ(c.closed_with.has_value(), failures > GameSession::kMaxFailures) << k.what;
     }
     EXPECT_EQ(c.closed_with, GameSession::kCloseTooManyFailures);

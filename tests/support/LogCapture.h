@@ -1,6 +1,7 @@
 #pragma once
 // Routes the default logger into memory for the lifetime of the object, so a test can count the
-// lines a fault produces (and keeps expected warnings out of the test output).
+// lines a fault produces (and keeps expected warnings out of the test output). Make it before any
+// thread that logs starts and let it outlive them: the default logger is swapped unguarded.
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <spdlog/spdlog.h>
@@ -12,12 +13,13 @@ namespace bac::test {
 
 class LogCapture {
   public:
-    LogCapture()
+    // A level above trace keeps debug chatter out of tests that count every line.
+    explicit LogCapture(spdlog::level::level_enum level = spdlog::level::trace)
         : m_previous(spdlog::default_logger()),
           m_sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)) {
         auto logger = std::make_shared<spdlog::logger>("capture", m_sink);
         logger->set_pattern("%v");
-        logger->set_level(spdlog::level::trace);
+        logger->set_level(level);
         spdlog::set_default_logger(logger);
     }
     ~LogCapture() { spdlog::set_default_logger(m_previous); }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../roads/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace bac {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../roads/LogCapture.h"
 #include "Frames.h"
+#include "support/LogCapture.h"
 
 namespace bac::transport {
 namespace {

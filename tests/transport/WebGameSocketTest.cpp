@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../roads/LogCapture.h"
 #include "Frames.h"
 #include "Hex.h"
 #include "platform/headless/MemoryWebSocket.h"
+#include "support/LogCapture.h"
 
 namespace bac {
 namespace {
