@@ -356,6 +356,29 @@ TEST_F(GameSessionTest, AQidWorksOnlyOnTheConnectionItWasIssuedTo) {
     EXPECT_EQ(owner.take().at(0)[0], bp::PTS_LOGIN_RESULT);
 }
 
+TEST_F(GameSessionTest, PollsStillOnTheWayAfterTheLoginAreIgnored) {
+    TestClient c(ctx, 1);
+    c.start();
+    c.send(PTQID_REQ{});
+    auto qid = CMarshal::decode<PTQID_RESULT>(c.take().at(0));
+    ASSERT_TRUE(qid);
+    PTQRLOGIN_CHECK check;
+    check.szQID = qid->szQID;
+    approve("gina");
+    // More polls than the connection may fail: the first logs in, the rest were already sent.
+    for (int i = 0; i <= GameSession::kMaxFailures + 1; ++i) {
+        c.send(check);
+    }
+    auto got = c.take();
+    ASSERT_EQ(got.size(), 12u);  // one login's answer, nothing for the late polls
+    EXPECT_EQ(got[0][0], bp::PTS_LOGIN_RESULT);
+    EXPECT_EQ(c.session.stats().bodies_bad, 0u);
+    EXPECT_FALSE(c.closed_with);
+    EXPECT_EQ(log.count("failure"), 0);
+    c.send(PTBALANCE{});
+    EXPECT_EQ(c.take().at(0)[0], bp::PTS_BALANCE_RESULT);
+}
+
 TEST_F(GameSessionTest, RequestsBeforeLoginAreRefused) {
     TestClient c(ctx, 1);
     c.start();
