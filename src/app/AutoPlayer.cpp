@@ -154,6 +154,20 @@ void AutoPlayer::report(const std::string& screen) {
     const bool first_time = std::find(screens_.begin(), screens_.end(), screen) == screens_.end();
     screens_.push_back(screen);
     event(fmt::format("screen {}: {}", screen, labels_of(screen)));
+    if (screen == "lobby") {
+        // The entries are the lobby's point: one summary of all of them.
+        std::string tables;
+        int filled = 0;
+        for (int t = 1; t <= kTables; ++t) {
+            const std::string title = text(entry(t, "labelTitle"));
+            if (title.empty())
+                continue;
+            ++filled;
+            tables += fmt::format("{}{} {} {}", tables.empty() ? "" : ", ",
+                                  text(entry(t, "labelNum")), title, text(entry(t, "labelMoney")));
+        }
+        event(fmt::format("lobby lists {} tables: {}", filled, tables));
+    }
     if (first_time)
         screenshot(screen);
 }
