@@ -589,24 +589,45 @@ void BBacaraGame::ReceiveGamePacket(std::span<const uint8_t> body) {
                     [](BRoom& room, const PTGAME_PLAY_SETTLE&) { room.SetRoomGameSettle(); });
                 break;
             case bp::PTS_GAME_FINAL_BET_RESULT:
-                game_message<PTGAME_PLAY_FINAL_BETRESULT>(body, m_iOpenTableNo);
+                to_room<PTGAME_PLAY_FINAL_BETRESULT>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_PLAY_FINAL_BETRESULT& r) { room.BetResult(r); });
                 break;
             case bp::PTS_GAME_ROUND_WIN:
-                game_message<PTGAME_ROUND_WIN>(body, m_iOpenTableNo);
+                to_room<PTGAME_ROUND_WIN>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_ROUND_WIN& r) { room.recvResultUserList(r); });
                 break;
             case bp::PTS_GAME_BET_RESULT:
-                game_message<PTGAME_BET_RESULT>(body, m_iOpenTableNo);
+                to_room<PTGAME_BET_RESULT>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_BET_RESULT& r) { room.DoBetResult(r); });
                 break;
             case bp::PTS_GAME_BET_ALARM:
-                game_message<PTGAME_BET_ALARM>(body, m_iOpenTableNo);
+                to_room<PTGAME_BET_ALARM>(
+                    body, panelRoom,
+                    [](BRoom& room, const PTGAME_BET_ALARM& r) { room.DoBetAlarm(r); });
                 break;
             case bp::PTS_GAME_BET_CANCEL_RESULT:
-                game_message<PTGAME_BET_CANCEL_RESULT>(body, m_iOpenTableNo);
+                to_room<PTGAME_BET_CANCEL_RESULT>(
+                    body, panelRoom, [](BRoom& room, const PTGAME_BET_CANCEL_RESULT& r) {
+                        room.DoBetCancelResult(r);
+                    });
                 break;
-            case bp::PTS_GAME_BET_CANCEL_PART_RESULT:
-                game_message<PTGAME_BET_CANCEL_PART_RESULT>(body, m_iOpenTableNo);
+            case bp::PTS_GAME_BET_CANCEL_PART_RESULT: {
+                // The lobby's money label follows every partial-cancel answer, also one for
+                // another table or one that finds no table screen.
+                auto r = decode<PTGAME_BET_CANCEL_PART_RESULT>(body);
+                if (!r)
+                    throw std::runtime_error(
+                        fmt::format("PTGAME_BET_CANCEL_PART_RESULT: body of {} bytes is too short",
+                                    body.size()));
+                BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
+                if (room && r->byTableNo == room->m_iTableNo)
+                    room->recvfBetCancelResult(*r);
                 MoneyUIUpdate();
                 break;
+            }
             case bp::PTS_EVENT_BETMISSION_RESULT:
                 game_message<PTGAME_EVENT_BETMISSION_RESULT>(body, m_iOpenTableNo);
                 break;
