@@ -307,7 +307,9 @@ void GameSession::on_qid_request(std::span<const uint8_t> body) {
     }
     qid_ = random_qid();
     int64_t request = ctx_.wallet.add_login(qid_, WalletSimulator::Clock::now());
-    spdlog::info("game connection {}: login request {} for QID {}", id_, request, qid_);
+    // The notice address the client sent back, so that an operator can see which notice fed it.
+    spdlog::info("game connection {}: login request {} for QID {} (address \"{}\")", id_, request,
+                 qid_, DataManager::ByteToString_Euckr(req->szIP).value_or("?"));
     res.nResult = 1;
     put_text(res.szQID, qid_);
     send_body(CMarshal::getByteFromObject(res));
@@ -331,6 +333,8 @@ void GameSession::on_login_check(std::span<const uint8_t> body) {
     }
     if (auto account = ctx_.wallet.take_login(qid_)) {
         complete_login(*account);
+    } else {
+        spdlog::debug("game connection {}: login check, not approved yet", id_);
     }
 }
 
