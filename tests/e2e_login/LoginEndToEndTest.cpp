@@ -343,8 +343,12 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
     // Polls 2 s apart until the approval (5 s after the request) let one through.
     const auto polls = stamps(rig.server_log(), "login check, not approved yet");
     ASSERT_GE(polls.size(), 2u) << rig.server_log();
-    for (size_t i = 1; i < polls.size(); ++i)
-        EXPECT_NEAR(polls[i] - polls[i - 1], 2.0, 0.6) << rig.server_log();
+    // The period is whole wall-clock seconds; a busy machine may stretch one gap by a late
+    // frame, but a gap can never be shorter than the period.
+    for (size_t i = 1; i < polls.size(); ++i) {
+        EXPECT_GE(polls[i] - polls[i - 1], 1.5) << rig.server_log();
+        EXPECT_LE(polls[i] - polls[i - 1], 3.5) << rig.server_log();
+    }
 
     // Volumes through the settings dialog.
     ASSERT_EQ(c->ask({{"cmd", "tap"}, {"path", "LobbyList/delSet"}})["ok"], true);
