@@ -1,0 +1,268 @@
+// baccarat-client --headless --control against baccarat-server with fast rounds: log in through
+// the wallet simulator, enter a table from the lobby and bet through the table's own buttons over
+// three coups (single bets, an Undo of one, a Rebet, a Clear, a Double, an Undo of a rebet).
+// After every coup the balance the client shows is the one the server's database holds, and the
+// server's ledger holds exactly the bets and cancels the buttons asked for.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string binary(const char* relative) {
+    const char* bin = std::getenv("BAC_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/" + relative;
+}
+
+// A program with its standard input and output on pipes and its standard error in a file.
+class Program {
+  public:
+    Program(const std::vector<std::string>& args, const fs::path& log) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, 2);
+            close(in[1]);
+            close(out[0]);
+            std::vector<char*> argv;
+            for (const auto& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        to_ = fdopen(in[1], "w");
+        from_ = fdopen(out[0], "r");
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (to_)
+            std::fclose(to_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (from_)
+            std::fclose(from_);
+    }
+
+    std::string line() {
+        std::string l;
+        char buf[1 << 16];
+        while (from_ && std::fgets(buf, sizeof buf, from_)) {
+            l += buf;
+            if (l.back() == '\n') {
+                l.pop_back();
+                break;
+            }
+        }
+        return l;
+    }
+    void write(const std::string& l) {
+        std::fputs((l + "\n").c_str(), to_);
+        std::fflush(to_);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::FILE* to_ = nullptr;
+    std::FILE* from_ = nullptr;
+};
+
+// The client's control channel, one command and its answer at a time.
+struct Control {
+    Program& p;
+    json ask(const json& cmd) {
+        p.write(cmd.dump());
+        return json::parse(p.line(), nullptr, false);
+    }
+    json get(const std::string& path) { return ask({{"cmd", "get"}, {"path", path}}); }
+    bool tap(const std::string& path) {
+        return ask({{"cmd", "tap"}, {"path", path}})["ok"] == true;
+    }
+    void wait(double s) { ask({{"cmd", "wait"}, {"seconds", s}}); }
+    // Polls every 0.05 s of frames, at most `polls` times.
+    template <class Pred>
+    bool until(Pred pred, int polls = 400) {
+        for (int i = 0; i < polls; ++i) {
+            if (pred())
+                return true;
+            wait(0.05);
+        }
+        return pred();
+    }
+    bool active(const std::string& path) { return get(path).value("active", false); }
+    bool enabled(const std::string& path) { return get(path).value("enabled", false); }
+    std::string text(const std::string& path) { return get(path).value("text", ""); }
+};
+
+std::int64_t money(std::string s) {
+    std::erase(s, ',');
+    return s.empty() ? -1 : std::stoll(s);
+}
+
+const std::string kRoom = "PanelRoom/";
+const std::string kZone = "PanelRoom/m_BetZoneObj";
+const std::string kBalance = "PanelRoom/roomTop/labelMyCurrentMoney";
+std::string stake_label(int pos) {
+    return kRoom + "roomTop/labelBetTotalMoney" + std::to_string(pos) + "/labelMoney";
+}
+
+struct Account {
+    std::int64_t points = -1;
+    std::vector<std::int64_t> moves;  // the bet and cancel amounts of the ledger, in order
+};
+
+Account account_in(const fs::path& db_file) {
+    SQLite::Database db(db_file.string(), SQLite::OPEN_READONLY);
+    Account a;
+    SQLite::Statement p(db, "SELECT points FROM accounts");
+    if (p.executeStep())
+        a.points = p.getColumn(0).getInt64();
+    SQLite::Statement l(db,
+                        "SELECT amount FROM ledger WHERE kind IN ('bet', 'cancel') ORDER BY id");
+    while (l.executeStep())
+        a.moves.push_back(l.getColumn(0).getInt64());
+    return a;
+}
+
+TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheServer) {
+    const fs::path dir = fs::temp_directory_path() / ("bac_e2e_bet_" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+        Program server(
+            {binary("server/baccarat-server"), "--set",
+             "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
+             "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
+             "wallet.approval_delay_seconds=0", "--set", "rounds.bet_seconds=4", "--set",
+             "rounds.shuffle_seconds=1", "--set", "rounds.pace=0.15"},
+            dir / "server.log");
+        std::map<std::string, std::string> urls;
+        const std::regex re(R"(listening (\w+) (\w+://127\.0\.0\.1:\d+))");
+        for (int i = 0; i < 3; ++i) {
+            std::smatch m;
+            const std::string l = server.line();
+            if (std::regex_match(l, m, re))
+                urls[m[1]] = m[2];
+        }
+        ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
+
+        const std::string src = std::getenv("BAC_SOURCE_DIR");
+        Program client({binary("src/app/baccarat-client"), "--headless", "--control", "--assets",
+                        src + "/assets/scene", "--set", "endpoints.game_server=" + urls["game"],
+                        "--set", "endpoints.feed_origin=" + urls["feeds"], "--set",
+                        "endpoints.wallet_origin=" + urls["wallet"], "--set",
+                        "endpoints.qr_wallet_origin=" + urls["wallet"]},
+                       dir / "client.log");
+        Control c{client};
+        ASSERT_EQ(json::parse(client.line(), nullptr, false).value("ready", false), true);
+
+        ASSERT_TRUE(c.tap("PanelLoginPage/delBtnLogin"));
+        ASSERT_TRUE(c.until([&] { return c.text("LobbyList/m_labelMoney") == "1,000,000 BP"; }))
+            << c.text("LobbyList/m_labelMoney");
+        ASSERT_TRUE(c.until([&] { return c.active("LobbyList/gScrollview/gTable/02/delBtn"); }));
+        ASSERT_TRUE(c.tap("LobbyList/gScrollview/gTable/02/delBtn"));
+        ASSERT_TRUE(c.until([&] { return c.active("PanelRoom"); }));
+        EXPECT_EQ(c.text(kRoom + "roomTop/labelNo"), "T-2");
+
+        const auto select_chip = [&](int n) {
+            const std::string chip = kRoom + "delChip" + std::to_string(n);
+            if (!c.get(chip).value("on", false)) {
+                ASSERT_TRUE(c.tap(chip));
+            }
+            ASSERT_TRUE(c.get(chip).value("on", false));
+        };
+        const auto bet_on = [&](const char* pos) { ASSERT_TRUE(c.tap(kZone + "/" + pos)); };
+        // The server's answer is in when the stake label shows the total.
+        const auto stake_is = [&](int pos, const std::string& text) {
+            EXPECT_TRUE(c.until([&] { return c.text(stake_label(pos)) == text; }, 100))
+                << "position " << pos << " shows '" << c.text(stake_label(pos)) << "', not '"
+                << text << "'";
+        };
+        // A fresh betting period: wait out the one that may be running, then its successor.
+        const auto next_period = [&] {
+            ASSERT_TRUE(c.until([&] { return !c.active(kZone); }));
+            ASSERT_TRUE(c.until([&] { return c.active(kZone); }));
+        };
+        // Settled: the next period has begun; the screen's balance is the server's.
+        const auto settled_balance_matches = [&](const char* coup) {
+            next_period();
+            const Account a = account_in(dir / "server.db");
+            EXPECT_EQ(money(c.text(kBalance)), a.points) << coup;
+        };
+
+        // Coup 1: 1,000 on Banker, 500 on Tie, then Player (refused at once: Banker holds
+        // chips), and Undo of the Tie bet.
+        next_period();
+        select_chip(3);
+        bet_on("delBanker");
+        stake_is(3, "1,000");
+        EXPECT_EQ(money(c.text(kBalance)), 999000);
+        select_chip(2);
+        bet_on("delTie");
+        stake_is(2, "500");
+        bet_on("delPlayer");
+        ASSERT_TRUE(c.until([&] { return c.enabled(kRoom + "derUndo"); }));
+        ASSERT_TRUE(c.tap(kRoom + "derUndo"));
+        stake_is(2, "");
+        EXPECT_EQ(c.text(stake_label(3)), "1,000");
+        settled_balance_matches("coup 1");
+
+        // Coup 2: Rebet places the Banker 1,000 again; Clear takes it back; Double places 2,000.
+        ASSERT_TRUE(c.until([&] { return c.enabled(kRoom + "delRebet"); }));
+        ASSERT_TRUE(c.tap(kRoom + "delRebet"));
+        stake_is(3, "1,000");
+        ASSERT_TRUE(c.tap(kRoom + "delClear"));
+        stake_is(3, "");
+        ASSERT_TRUE(c.until([&] { return c.enabled(kRoom + "delDouble"); }));
+        ASSERT_TRUE(c.tap(kRoom + "delDouble"));
+        stake_is(3, "2,000");
+        settled_balance_matches("coup 2");
+
+        // Coup 3: Rebet of the doubled stake, Undo (a rebet is cancelled whole), 10,000 on Player.
+        ASSERT_TRUE(c.until([&] { return c.enabled(kRoom + "delRebet"); }));
+        ASSERT_TRUE(c.tap(kRoom + "delRebet"));
+        stake_is(3, "2,000");
+        ASSERT_TRUE(c.until([&] { return c.enabled(kRoom + "derUndo"); }));
+        ASSERT_TRUE(c.tap(kRoom + "derUndo"));
+        stake_is(3, "");
+        select_chip(5);
+        bet_on("delPlayer");
+        stake_is(1, "10,000");
+        settled_balance_matches("coup 3");
+
+        const Account a = account_in(dir / "server.db");
+        EXPECT_EQ(a.moves, (std::vector<std::int64_t>{-1000, -500, 500, -1000, 1000, -2000, -2000,
+                                                      2000, -10000}));
+        c.ask({{"cmd", "quit"}});
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
