@@ -1,27 +1,21 @@
 // Any link that opens the client must be read without a crash, and whatever trade id it carries
 // can neither overflow its field nor change the shape of the wallet address it goes into.
 
-#include <spdlog/spdlog.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "login/DeepLink.h"
 #include "login/MetaRequest.h"
 #include "login/WalletAddress.h"
+#include "support/FuzzChecks.h"
 
 namespace {
 
 using namespace bac::login;
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using bac::test::check;
 
 // The address keeps exactly the path segments of its pattern and gains no query or fragment.
 void check_shape(const std::optional<std::string>& address, std::string_view origin,
@@ -38,11 +32,7 @@ void check_shape(const std::optional<std::string>& address, std::string_view ori
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        spdlog::set_level(spdlog::level::off);
-        return true;
-    }();
-    (void)quiet;
+    bac::test::quiet_logs();
     const std::string_view url(reinterpret_cast<const char*>(data), size);
 
     const DeepLink link = DeepLink::Parse(url, "baccarat");

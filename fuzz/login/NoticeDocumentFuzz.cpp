@@ -1,13 +1,11 @@
 // Any document body, read as each of the three feed documents, must be read or refused without
 // a crash, and a refused document leaves the manager as it was.
 
-#include <spdlog/spdlog.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "login/NoticeManager.h"
+#include "support/FuzzChecks.h"
 
 namespace {
 
@@ -18,20 +16,12 @@ const CNoticeInfo::LocalTime kNow =
     CNoticeInfo::LocalTime{std::chrono::local_days{std::chrono::year{2024} / 5 / 1}} +
     std::chrono::hours{12};
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using bac::test::check;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        spdlog::set_level(spdlog::level::off);
-        return true;
-    }();
-    (void)quiet;
+    bac::test::quiet_logs();
     const std::string_view doc(reinterpret_cast<const char*>(data), size);
 
     NoticeManager manager([] { return kNow; });

@@ -4,20 +4,16 @@
 #include <spdlog/spdlog.h>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "roads/BResultHistory.h"
 #include "roads/DerivedRoad.h"
 #include "roads/ScoreboardText.h"
+#include "support/FuzzChecks.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using bac::test::check;
 
 bool is_mark(int v, const bac::roads::DerivedRoadRule& rule) {
     return v == 0 || v == rule.equal_mark || v == rule.unequal_mark;

@@ -7,11 +7,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-#include <spdlog/spdlog.h>
-
+#include "support/FuzzChecks.h"
 #include "transport/FrameFormat.h"
 #include "transport/FrameWriter.h"
 #include "transport/WebGameSocket.h"
@@ -20,11 +18,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void check(bool ok) {
-    if (!ok) {
-        std::abort();
-    }
-}
+using bac::test::check;
 
 // The cutting rules written plainly over one growing array, as an oracle: every byte goes in
 // first and is cut from there, which is what the reader's in-place shortcuts must match.
@@ -143,11 +137,7 @@ void framed(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        spdlog::set_level(spdlog::level::off);
-        return true;
-    }();
-    (void)quiet;
+    bac::test::quiet_logs();
     if (size == 0) {
         return 0;
     }

@@ -1,0 +1,75 @@
+#pragma once
+// One game connection whose other end is the client's own transport, joined in memory and
+// logged in, for programs that drive the server's receive path with many frames: every body
+// sent is framed, sequenced and scrambled as the client does it.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/MemoryWebSocket.h"
+#include "protocol/SessionRecords.h"
+#include "server/GameSession.h"
+#include "transport/CMarshal.h"
+#include "transport/WebGameSocket.h"
+
+namespace bac::test {
+
+// Keeps only the last message the server wrote.
+struct LastMessage : server::ConnectionOutput {
+    void send_message(std::vector<uint8_t> bytes) override { last = std::move(bytes); }
+    void close(int) override {}
+    std::vector<uint8_t> last;
+};
+
+struct LoopbackSession {
+    LoopbackSession(const std::string& account, int64_t public_key, int64_t private_key)
+        : store(":memory:"),
+          wallet(true, 0.0),
+          ctx{server::ServerSettings{}, store, wallet, tables, {}},
+          session(ctx, output, 1, "loopback") {
+        auto mem = std::make_unique<platform::MemoryWebSocket>();
+        socket = mem.get();
+        client.set_socket(std::move(mem));
+        socket->connect();
+        socket->open();
+        session.start_with_keys(now, public_key, private_key);
+        client.start_scrambling(public_key, private_key);
+        send(CMarshal::getByteFromObject(PTQID_REQ{}));
+        // The answer follows the 8-byte frame header.
+        auto qid = output.last.size() > 8
+                       ? CMarshal::decode<PTQID_RESULT>(std::span(output.last).subspan(8))
+                       : std::nullopt;
+        auto pending = nlohmann::json::parse(wallet.handle({"GET", "/api/pending", "", ""}).body);
+        if (qid && pending.size() == 1) {
+            wallet.approve(pending[0]["id"].get<int64_t>(), account);
+            PTQRLOGIN_CHECK check;
+            check.szQID = qid->szQID;
+            send(CMarshal::getByteFromObject(check));
+        }
+    }
+
+    // Sends one body the way the client does and hands what it wrote to the server.
+    void send(std::span<const uint8_t> body) {
+        client.Send(body);
+        for (auto& message : socket->take_sent()) {
+            session.on_message(message, now);
+        }
+    }
+
+    server::AccountStore store;
+    server::WalletSimulator wallet;
+    server::DefaultTables tables;
+    server::ServerContext ctx;
+    LastMessage output;
+    server::GameSession session;
+    WebGameSocket client;
+    platform::MemoryWebSocket* socket = nullptr;
+    server::GameSession::Clock::time_point now = server::GameSession::Clock::now();
+};
+
+}  // namespace bac::test
