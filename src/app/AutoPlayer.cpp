@@ -300,14 +300,27 @@ void AutoPlayer::table_step() {
 
 void AutoPlayer::bet_round() {
     const auto& [button, name] = kPositions[next_position_++ % kPositions.size()];
-    // A chip toggle flips on a tap: pick it only when it is not picked already.
-    const json chip = send({{"cmd", "get"}, {"path", "PanelRoom/delChip1"}});
-    if (!chip.value("on", false) && !tap("PanelRoom/delChip1"))
+    // The chip already picked, else the first one the table allows (a chip toggle flips on a
+    // tap, so a picked one is left alone).
+    int chip = 0;
+    for (int i = 1; i <= 5 && chip == 0; ++i) {
+        const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
+        if (c.value("on", false) && c.value("enabled", false))
+            chip = i;
+    }
+    for (int i = 1; i <= 5 && chip == 0; ++i) {
+        const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
+        if (c.value("enabled", false) && tap(fmt::format("PanelRoom/delChip{}", i)))
+            chip = i;
+    }
+    if (chip == 0) {
+        event("no chip can be picked");
         return;
+    }
     if (!tap(std::string("PanelRoom/m_BetZoneObj/") + button))
         return;
     ++bets_;
-    event(fmt::format("bet chip 1 on {}", name));
+    event(fmt::format("bet chip {} on {}", chip, name));
 }
 
 }  // namespace bac::app

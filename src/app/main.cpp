@@ -31,6 +31,7 @@
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
 #ifdef BAC_HAS_WINDOW
+#include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/Window.h"
 #endif
@@ -200,6 +201,10 @@ int main(int argc, char** argv) {
             spdlog::error("{}", error);
             return 1;
         }
+        // The scene files load the pop-ups and the login page first; on screen they lie over
+        // the lobby and the table.
+        window->renderer().set_stacking(
+            {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
         window_sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
         context.sound = window_sound.get();
         window->on_focus() = [&](bool focused) { android.deliver_focus(focused); };

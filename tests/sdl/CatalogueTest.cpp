@@ -1,7 +1,10 @@
 #include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -79,6 +82,37 @@ TEST_F(Catalogue, MarksChipsMedalsAndSkinsTheGameNamesAreAllThere) {
     }
     // Each mark of the twelve result codes and their bead forms is its own picture.
     EXPECT_EQ(looks.size(), names.size());
+}
+
+// Every sprite a scene file names (its size table, sprites and button sprites) is drawn: the
+// screens show no placeholder.
+TEST_F(Catalogue, EverySpriteTheSceneFilesNameIsDrawn) {
+    std::set<std::string> named;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object()) {
+            const std::string type = j.value("type", "");
+            for (const char* key : {"sprite", "normal_sprite"})
+                if ((type == "Sprite" || type == "Button") && j.contains(key) &&
+                    j[key].is_string() && !j[key].get<std::string>().empty())
+                    named.insert(j[key].get<std::string>());
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "sprites" && it->is_object())
+                    for (auto s = it->begin(); s != it->end(); ++s)
+                        named.insert(s.key());
+                walk(*it);
+            }
+        } else if (j.is_array()) {
+            for (const auto& v : j)
+                walk(v);
+        }
+    };
+    for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"}) {
+        std::ifstream in(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/" + f);
+        walk(nlohmann::json::parse(in));
+    }
+    ASSERT_GT(named.size(), 20u);
+    for (const auto& n : named)
+        EXPECT_TRUE(sprites->find(n)) << n;
 }
 
 TEST_F(Catalogue, UnknownNamesGetThePlaceholderAndAreLoggedOncePerName) {

@@ -150,6 +150,18 @@ TEST_F(Input, BackKeysAndFocusChangesReachTheirHandlers) {
     EXPECT_EQ(focus, (std::vector<bool>{false, true}));
 }
 
+TEST_F(Input, AStackedRootLiesOverLaterRootsAndTakesTheirTaps) {
+    // Loaded first, as the login page is, yet stacked over the lobby made after it.
+    button(nullptr, "PanelLoginPage", {0, 0, 0});
+    button(nullptr, "LobbyList", {0, 0, 0});
+    frame();
+    tap(640, 360);
+    window->renderer().set_stacking({"LobbyList", "PanelLoginPage"});
+    frame();
+    tap(640, 360);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"LobbyList", "PanelLoginPage"}));
+}
+
 TEST_F(Input, EscapeSendsTheSameBackKeyMessageAsTheControlChannelToEveryRoot) {
     auto& first = env.scene.create_root("LobbyList").add<MessageLog>();
     auto& deep = env.scene.create_root("PanelRoom").add_child("roomTop").add<MessageLog>();

@@ -95,8 +95,16 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     clip_ = {0, 0, kScreenWidth, kScreenHeight};
     SDL_RenderSetClipRect(renderer_, nullptr);
+    auto stacked = [&](const Node& root) {
+        return std::find(stacking_.begin(), stacking_.end(), root.name()) != stacking_.end();
+    };
     for (auto& root : scene.roots())
-        draw_node(*root, Walk{});
+        if (!stacked(*root))
+            draw_node(*root, Walk{});
+    for (const auto& name : stacking_)
+        for (auto& root : scene.roots())
+            if (root->name() == name)
+                draw_node(*root, Walk{});
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % 60 == 0)

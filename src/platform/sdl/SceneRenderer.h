@@ -43,6 +43,9 @@ class SceneRenderer {
 
     // Draws the scene on the renderer's current target; time (seconds) blinks the caret.
     void draw(const Scene& scene, double time);
+    // Stacking of the panels: roots named here are drawn after (over) all others, in this
+    // order; the rest keep their tree order. Taps follow the same stacking.
+    void set_stacking(std::vector<std::string> root_names) { stacking_ = std::move(root_names); }
 
     enum class Kind { Button, Toggle, TextInput, Slider, ScrollView };
     struct Target {
@@ -118,6 +121,7 @@ class SceneRenderer {
     double time_ = 0;
     int quads_ = 0;
     int batches_ = 0;
+    std::vector<std::string> stacking_;
     // The batch being gathered (kept across frames so that drawing allocates nothing).
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -453,6 +453,43 @@ SpriteCatalogue::SpriteCatalogue(Fonts& fonts) : fonts_(fonts) {
     add("btn_red", 180, 64, [](SDL_Surface* s) { paint_button(s, kRed); });
     add("btn_blue", 180, 64, [](SDL_Surface* s) { paint_button(s, kBlue); });
     add("btn_green", 180, 64, [](SDL_Surface* s) { paint_button(s, kGreen); });
+    // The buttons and panels the scene files name for the login page, the lobby and the
+    // settings and QR pop-ups.
+    add("btn_login", 240, 72, [](SDL_Surface* s) { paint_button(s, kGreen); });
+    add("btn_wallet", 240, 72, [](SDL_Surface* s) { paint_button(s, kBlue); });
+    add("btn_down", 200, 56, [](SDL_Surface* s) { paint_button(s, kBlue); });
+    add("lobby_btn", 150, 56, [](SDL_Surface* s) { paint_button(s, Rgba{60, 70, 110}); });
+    add("btn_set", 64, 64, [](SDL_Surface* s) {
+        disc(s, s->w / 2.0f, s->h / 2.0f, s->w / 2.0f - 2, Rgba{70, 78, 100});
+        disc(s, s->w / 2.0f, s->h / 2.0f, s->w / 4.0f, Rgba{200, 205, 220});
+        disc(s, s->w / 2.0f, s->h / 2.0f, s->w / 9.0f, Rgba{70, 78, 100});
+    });
+    add("btn_full", 64, 64, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 10, Rgba{50, 56, 76, 220});
+        // Four corner brackets: the full-screen sign.
+        const float a = 14, b = 26, c = 50, d = 38;
+        for (auto [x0, y0, x1, y1] :
+             {std::array{a, a, b, a}, std::array{a, a, a, b}, std::array{c, a, d, a},
+              std::array{c, a, c, b}, std::array{a, c, b, c}, std::array{a, c, a, d},
+              std::array{c, c, d, c}, std::array{c, c, c, d}})
+            line(s, x0, y0, x1, y1, 4, kWhite);
+    });
+    add("lobby_item_back", 290, 250, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{34, 40, 70, 240}, Rgba{14, 16, 32, 240}, Rgba{90, 100, 150});
+    });
+    add("lobby_road_back", 256, 88, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 4, Rgba{245, 245, 240});
+        round_frame(s, 0, 0, s->w, s->h, 4, 1, Rgba{150, 150, 160});
+    });
+    add("set_back", 560, 400, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{40, 44, 60, 245}, Rgba{18, 20, 30, 245}, kGold);
+    });
+    add("qr_back", 420, 520, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{40, 44, 60, 245}, Rgba{18, 20, 30, 245}, kGold);
+    });
+    add("slider_bar", 360, 24, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 12, Rgba{50, 50, 60});
+    });
     add("btn_close", 48, 48, [](SDL_Surface* s) {
         disc(s, 24, 24, 22, Rgba{160, 30, 40});
         line(s, 15, 15, 33, 33, 4, kWhite);
