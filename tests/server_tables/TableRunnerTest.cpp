@@ -320,12 +320,6 @@ TEST_F(TablesFixture, AuditFindsDamage) {
     EXPECT_TRUE(runner->coups().audit().ok());
 }
 
-}  // namespace
-}  // namespace bac::server::testing
-
-namespace bac::server::testing {
-namespace {
-
 // Table messages the server cannot take: no answer, nothing booked, the connection goes on.
 TEST_F(TablesFixture, MalformedGameMessagesAreDropped) {
     auto& a = player("alice");
@@ -352,12 +346,6 @@ TEST_F(TablesFixture, MalformedGameMessagesAreDropped) {
     EXPECT_EQ(bet(a, 1, Stk{0, 100, 0, 0, 0}).nResult, 1);  // still served
 }
 
-}  // namespace
-}  // namespace bac::server::testing
-
-namespace bac::server::testing {
-namespace {
-
 // Logging in again elsewhere does not free the account from the table where its stakes lie.
 TEST_F(TablesFixture, StakesHoldTheAccountAcrossALoginElsewhere) {
     auto& first = player("alice");
@@ -377,12 +365,6 @@ TEST_F(TablesFixture, StakesHoldTheAccountAcrossALoginElsewhere) {
     run_until(1, TablePhase::GameEnd);
     EXPECT_EQ(answer<PTGAME_PLAY_FINAL_BETRESULT>(second).nPoint, points("alice"));
 }
-
-}  // namespace
-}  // namespace bac::server::testing
-
-namespace bac::server::testing {
-namespace {
 
 // A seeded walk of bets, cancels, moves and time over many coups, legal and not: the store must
 // stay consistent throughout, and each player's last answer must show the points it holds.
@@ -465,12 +447,6 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
     }
 }
 
-}  // namespace
-}  // namespace bac::server::testing
-
-namespace bac::server::testing {
-namespace {
-
 // When the store cannot book a change, the table takes it back and the answer says refused.
 TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
     auto& a = player("alice");
@@ -503,12 +479,6 @@ TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
     store->db().exec("DROP TRIGGER no_more");
     EXPECT_TRUE(runner->coups().audit().ok());
 }
-
-}  // namespace
-}  // namespace bac::server::testing
-
-namespace bac::server::testing {
-namespace {
 
 // A settlement the store cannot book leaves the coup open, and the next start refunds it.
 TEST_F(TablesFixture, ASettlementTheStoreCannotBookIsRefundedLater) {
