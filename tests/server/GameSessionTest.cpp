@@ -48,18 +48,26 @@ class GameSessionTest : public ::testing::Test {
         ASSERT_TRUE(wallet.approve(pending[0]["id"].get<int64_t>(), account));
     }
 
-    // Key message, QID, approval, poll: returns what the poll brought.
-    Bodies login(TestClient& c, const std::string& account) {
+    // Key message and QID request: returns the poll for that QID.
+    PTQRLOGIN_CHECK ask_qid(TestClient& c) {
         c.start();
         PTQID_REQ q;
         DataManager::StringToByte_Euckr("127.0.0.1", q.szIP);
         c.send(q);
         auto got = c.take();
         EXPECT_EQ(got.size(), 1u);
-        auto qid = CMarshal::decode<PTQID_RESULT>(got.at(0));
+        auto qid = got.empty() ? std::nullopt : CMarshal::decode<PTQID_RESULT>(got[0]);
         EXPECT_TRUE(qid && qid->nResult == 1);
         PTQRLOGIN_CHECK check;
-        check.szQID = qid->szQID;
+        if (qid) {
+            check.szQID = qid->szQID;
+        }
+        return check;
+    }
+
+    // Key message, QID, approval, poll: returns what the poll brought.
+    Bodies login(TestClient& c, const std::string& account) {
+        PTQRLOGIN_CHECK check = ask_qid(c);
         c.send(check);
         EXPECT_TRUE(c.take().empty());  // not approved yet: polls go unanswered
         approve(account);
@@ -340,15 +348,10 @@ TEST_F(GameSessionTest, ASecondLoginClosesTheOlderConnection) {
 
 TEST_F(GameSessionTest, AQidWorksOnlyOnTheConnectionItWasIssuedTo) {
     TestClient owner(ctx, 1);
-    owner.start();
-    owner.send(PTQID_REQ{});
-    auto qid = CMarshal::decode<PTQID_RESULT>(owner.take().at(0));
-    ASSERT_TRUE(qid);
+    PTQRLOGIN_CHECK check = ask_qid(owner);
     approve("frank");
     TestClient thief(ctx, 2);
     thief.start();
-    PTQRLOGIN_CHECK check;
-    check.szQID = qid->szQID;
     thief.send(check);
     EXPECT_TRUE(thief.take().empty());
     EXPECT_FALSE(thief.session.account_id());
@@ -358,12 +361,7 @@ TEST_F(GameSessionTest, AQidWorksOnlyOnTheConnectionItWasIssuedTo) {
 
 TEST_F(GameSessionTest, PollsStillOnTheWayAfterTheLoginAreIgnored) {
     TestClient c(ctx, 1);
-    c.start();
-    c.send(PTQID_REQ{});
-    auto qid = CMarshal::decode<PTQID_RESULT>(c.take().at(0));
-    ASSERT_TRUE(qid);
-    PTQRLOGIN_CHECK check;
-    check.szQID = qid->szQID;
+    PTQRLOGIN_CHECK check = ask_qid(c);
     approve("gina");
     // More polls than the connection may fail: the first logs in, the rest were already sent.
     for (int i = 0; i <= GameSession::kMaxFailures + 1; ++i) {
