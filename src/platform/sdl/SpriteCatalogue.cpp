@@ -332,12 +332,13 @@ SpriteCatalogue::SpriteCatalogue(Fonts& fonts) : fonts_(fonts) {
     add("road_dot_blue", 20, 20, [](SDL_Surface* s) { disc(s, 10, 10, 7, kBlue); });
 
     // Banker betting position: plain and commission looks; the winning markers.
-    add("바카라_게임룸데이타01_016", 240, 140, [&](SDL_Surface* s) {
+    // The Banker position: 085 on commission tables, 016 on the others.
+    add("바카라_게임룸데이타01_085", 240, 140, [&](SDL_Surface* s) {
         paint_panel(s, Rgba{150, 30, 40}, Rgba{90, 10, 20}, kGold);
         text(s, fonts_, "BANKER", 30, kWhite, s->w / 2.0f, s->h / 2.0f - 10);
         text(s, fonts_, "0.95 : 1", 18, kGold, s->w / 2.0f, s->h / 2.0f + 28);
     });
-    add("바카라_게임룸데이타01_085", 240, 140, [&](SDL_Surface* s) {
+    add("바카라_게임룸데이타01_016", 240, 140, [&](SDL_Surface* s) {
         paint_panel(s, Rgba{150, 30, 40}, Rgba{90, 10, 20}, kGold);
         text(s, fonts_, "BANKER", 30, kWhite, s->w / 2.0f, s->h / 2.0f - 10);
         text(s, fonts_, "NO COMMISSION", 16, kGold, s->w / 2.0f, s->h / 2.0f + 28);
