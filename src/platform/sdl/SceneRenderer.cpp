@@ -150,7 +150,7 @@ std::array<SDL_FPoint, 4> SceneRenderer::quad(const Node& node, const Walk& walk
 }
 
 void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect src,
-                             const std::array<SDL_FPoint, 4>& q, Color c) {
+                             const std::array<SDL_FPoint, 4>& q, Color c, bool opaque) {
     const SDL_Color col = to_sdl(c);
     if (col.a == 0)
         return;
@@ -158,6 +158,31 @@ void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect sr
                 v0 = tex ? float(src.y) / float(tex_h) : 0;
     const float u1 = tex ? float(src.x + src.w) / float(tex_w) : 0;
     const float v1 = tex ? float(src.y + src.h) / float(tex_h) : 0;
+    // An upright, unmirrored rectangle goes through the renderer's blitter, which is several
+    // times cheaper in software than filling two triangles; drawing order stays as queued.
+    if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x &&
+        q[0].x < q[1].x && q[0].y < q[3].y) {
+        flush();
+        batch_texture_ = nullptr;
+        const SDL_FRect dst{q[0].x, q[0].y, q[1].x - q[0].x, q[3].y - q[0].y};
+        ++quads_;
+        if (!tex) {
+            SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(renderer_, &dst);
+            return;
+        }
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        const bool plain = col.a == 255 && opaque;
+        if (plain)
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        if (plain)
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+        return;
+    }
     if (tex != batch_texture_) {
         flush();
         batch_texture_ = tex;
@@ -204,7 +229,28 @@ void SceneRenderer::sprite(const Node& node, const Walk& walk, const std::string
     }
     SDL_Texture* page = e.page < int(pages_.size()) ? pages_[std::size_t(e.page)] : nullptr;
     textured(page, SpriteCatalogue::kPageSize, SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h},
-             quad(node, walk, cx, cy, w, h), c);
+             quad(node, walk, cx, cy, w, h), c, is_opaque(e));
+}
+
+bool SceneRenderer::is_opaque(const SpriteEntry& e) {
+    auto [it, fresh] = opaque_.try_emplace(&e, false);
+    if (!fresh)
+        return it->second;
+    // The pages are ARGB8888 surfaces; a sprite whose every pixel has full alpha needs no blend.
+    const SDL_Surface* page = e.page < sprites_.page_count() ? sprites_.page(e.page) : nullptr;
+    if (!page || e.w <= 0 || e.h <= 0 || e.x < 0 || e.y < 0 || e.x + e.w > page->w ||
+        e.y + e.h > page->h)
+        return false;
+    bool all = true;
+    for (int y = e.y; y < e.y + e.h && all; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+                              static_cast<const std::uint8_t*>(page->pixels) + y * page->pitch) +
+                          e.x;
+        for (int x = 0; x < e.w && all; ++x)
+            all = (row[x] >> 24) == 0xFF;
+    }
+    it->second = all;
+    return all;
 }
 
 SceneRenderer::TextTexture* SceneRenderer::text_texture(const std::string& t) {

@@ -27,6 +27,7 @@ namespace bac::platform::sdl {
 
 class Fonts;
 class SpriteCatalogue;
+struct SpriteEntry;
 
 // The logical screen: 1280 x 720, origin in the middle, y upwards (scene units are pixels).
 inline constexpr int kScreenWidth = 1280;
@@ -93,10 +94,12 @@ class SceneRenderer {
     std::array<SDL_FPoint, 4> quad(const Node& node, const Walk& walk, float cx, float cy, float w,
                                    float h) const;
     void textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect src,
-                  const std::array<SDL_FPoint, 4>& q, Color c);
+                  const std::array<SDL_FPoint, 4>& q, Color c, bool opaque = false);
     void sprite(const Node& node, const Walk& walk, const std::string& name, float cx, float cy,
                 float w, float h, Color c);
     void solid(const std::array<SDL_FPoint, 4>& q, Color c);
+    // Whether every pixel of the sprite is fully opaque (worked out once per sprite).
+    bool is_opaque(const SpriteEntry& e);
     // Left edge at lx (or centred when centred is true), vertical centre cy, in local units.
     float text(const Node& node, const Walk& walk, const std::string& t, float lx, float cy,
                Color c, bool centred);
@@ -115,6 +118,7 @@ class SceneRenderer {
     std::vector<SDL_Texture*> pages_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::unordered_map<const Image*, ImageTexture> images_;
+    std::unordered_map<const SpriteEntry*, bool> opaque_;
     std::vector<Target> targets_;
     Ref<TextInput> focus_;
     std::uint64_t frame_ = 0;

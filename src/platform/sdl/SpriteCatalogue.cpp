@@ -445,7 +445,7 @@ SpriteCatalogue::SpriteCatalogue(Fonts& fonts) : fonts_(fonts) {
     add("lobby_back", 320, 180, [](SDL_Surface* s) {
         vertical_gradient(s, Rgba{25, 30, 60}, Rgba{6, 8, 18});
     });
-    add("table_back", 320, 180, [](SDL_Surface* s) {
+    add("table_back", 1280, 720, [](SDL_Surface* s) {
         vertical_gradient(s, Rgba{20, 100, 60}, Rgba{8, 45, 25});
     });
     add("btn_ok", 180, 64, [](SDL_Surface* s) { paint_button(s, Rgba{40, 140, 220}); });
