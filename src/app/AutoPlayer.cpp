@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <system_error>
 
 #include "app/ControlChannel.h"
+#include "ui/Global.h"
 
 namespace bac::app {
 
@@ -24,6 +28,9 @@ constexpr std::size_t kMaxLabelChars = 48;
 // Bet positions the session takes turns on, with the names the player reads.
 constexpr std::array<std::pair<const char*, const char*>, 3> kPositions = {
     {{"delPlayer", "Player"}, {"delBanker", "Banker"}, {"delTie", "Tie"}}};
+// The winner sprites of the table's top bar, with the names the player reads.
+constexpr std::array<std::pair<const char*, const char*>, 3> kWinners = {
+    {{"spriteWinPlayer", "Player"}, {"spriteWinBanker", "Banker"}, {"spriteTie", "Tie"}}};
 
 std::string root_of(const std::string& screen) {
     if (screen == "login")
@@ -66,6 +73,30 @@ void collect_labels(const json& node, std::vector<std::string>& out) {
     if (auto it = node.find("children"); it != node.end() && it->is_array())
         for (const auto& c : *it)
             collect_labels(c, out);
+}
+
+// What the balance labels say was won ("+1,000", "-500", "nothing"); "?" when either label
+// holds no amount.
+std::string balance_change(const std::string& before, const std::string& after) {
+    auto amount = [](const std::string& t) -> std::optional<std::int64_t> {
+        std::int64_t v = 0;
+        bool any = false;
+        for (char c : t) {
+            if (c < '0' || c > '9')
+                continue;
+            if (v > (std::numeric_limits<std::int64_t>::max() - 9) / 10)
+                return std::nullopt;
+            v = v * 10 + (c - '0');
+            any = true;
+        }
+        return any ? std::optional(v) : std::nullopt;
+    };
+    const auto b = amount(before), a = amount(after);
+    if (!a || !b)
+        return "?";
+    if (*a == *b)
+        return "nothing";
+    return (*a > *b ? "+" : "-") + ui::Global::ConvMoney(*a > *b ? *a - *b : *b - *a);
 }
 
 }  // namespace
@@ -275,11 +306,18 @@ void AutoPlayer::lobby_step() {
 
 void AutoPlayer::table_step() {
     const bool open = active("PanelRoom/m_BetZoneObj");
+    if (coup_pending_)
+        coup_step();
     if (open && !betting_open_) {
+        if (coup_pending_) {
+            // A new round before the win settled: report the coup as it stands.
+            coup_step(true);
+        }
         ++rounds_;
         event(fmt::format("round {}: betting open, balance {}", rounds_,
                           text("PanelRoom/roomTop/labelMyCurrentMoney")));
         betting_open_ = true;
+        balance_before_ = text("PanelRoom/roomTop/labelMyCurrentMoney");
         // A moment to look at the table before the chips.
         next_action_ = now_ + 1;
         bet_pending_ = true;
@@ -290,6 +328,8 @@ void AutoPlayer::table_step() {
         bet_pending_ = false;
         event(fmt::format("round {}: betting closed, stakes {}", rounds_,
                           text("PanelRoom/roomTop/labelSaveBetMoney")));
+        coup_pending_ = true;
+        winner_since_ = -1;
         return;
     }
     if (open && bet_pending_) {
@@ -298,7 +338,49 @@ void AutoPlayer::table_step() {
     }
 }
 
+void AutoPlayer::coup_step(bool now_or_never) {
+    std::string winners;
+    for (const auto& [sprite, name] : kWinners)
+        if (active(std::string("PanelRoom/roomTop/") + sprite))
+            winners += (winners.empty() ? "" : " and ") + std::string(name);
+    if (!now_or_never) {
+        if (winner_since_ < 0 && winners.empty())
+            return;
+        if (winner_since_ < 0)
+            winner_since_ = now_;
+        if (now_ - winner_since_ < kWinSettle)
+            return;
+    }
+    coup_pending_ = false;
+    auto point = [&](const char* label) {
+        const std::string path = std::string("PanelRoom/roomTop/") + label;
+        const std::string t = active(path) ? text(path) : std::string();
+        return t.empty() ? std::string("?") : t;
+    };
+    const std::string balance = text("PanelRoom/roomTop/labelMyCurrentMoney");
+    std::string won;
+    if (active("PanelRoom/LabelResultMoney/labelWin"))
+        won = text("PanelRoom/LabelResultMoney/labelWin");
+    else if (active("PanelRoom/LabelResultMoney/labelLose"))
+        won = text("PanelRoom/LabelResultMoney/labelLose");
+    if (won.empty())
+        won = balance_change(balance_before_, balance);
+    event(fmt::format("round {}: dealt Player {}, Banker {}, {} wins; won {}, balance {} -> {}",
+                      rounds_, point("labelPlayerSub"), point("labelBankerSub"),
+                      winners.empty() ? "nobody shown" : winners, won, balance_before_, balance));
+}
+
 void AutoPlayer::bet_round() {
+    if (rebet_next_) {
+        rebet_next_ = false;
+        const json r = send({{"cmd", "get"}, {"path", "PanelRoom/delRebet"}});
+        if (r.value("enabled", false) && tap("PanelRoom/delRebet")) {
+            ++bets_;
+            event("Rebet");
+            return;
+        }
+        event("Rebet not offered: a new bet");
+    }
     const auto& [button, name] = kPositions[next_position_++ % kPositions.size()];
     // The chip already picked, else the first one the table allows (a chip toggle flips on a
     // tap, so a picked one is left alone).
@@ -320,6 +402,7 @@ void AutoPlayer::bet_round() {
     if (!tap(std::string("PanelRoom/m_BetZoneObj/") + button))
         return;
     ++bets_;
+    rebet_next_ = true;
     event(fmt::format("bet chip {} on {}", chip, name));
 }
 

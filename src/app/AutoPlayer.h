@@ -58,8 +58,12 @@ class AutoPlayer {
     void popup_step(const std::string& screen);
     void lobby_step();
     void table_step();
-    // Betting of one round: a chip, then a position (the positions take turns).
+    // Betting of one round: a chip, then a position (the positions take turns); every other
+    // round repeats the last one with Rebet instead.
     void bet_round();
+    // Once the coup is shown and its win settled (or at once if `now_or_never`): one line with
+    // the hands' points, the winner and the win.
+    void coup_step(bool now_or_never = false);
 
     ControlChannel& channel_;
     Options options_;
@@ -78,6 +82,12 @@ class AutoPlayer {
     bool bet_pending_ = false;
     int rounds_ = 0, bets_ = 0;
     std::size_t next_position_ = 0;
+    bool rebet_next_ = false;    // the last round placed a new bet: repeat it
+    bool coup_pending_ = false;  // betting closed, the coup's line not printed yet
+    double winner_since_ = -1;   // when the winner was first seen; <0: not yet
+    std::string balance_before_;
+    // How long after the winner shows the win label is read: its count-up is done by then.
+    static constexpr double kWinSettle = 3;
 };
 
 }  // namespace bac::app
