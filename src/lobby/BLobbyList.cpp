@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "lobby/BLobbyListItem.h"
+#include "lobby/LobbyFields.h"
 #include "lobby/LobbyHost.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
@@ -17,15 +18,7 @@ namespace {
 
 using Kind = ui::PopupMamager::POPUPTYPE;
 
-template <class T>
-void find_component(platform::Node& self, platform::Ref<T>& field, std::string_view path) {
-    if (field) {
-        return;
-    }
-    if (platform::Node* n = self.find(path)) {
-        field = n->get<T>();
-    }
-}
+using lobby_detail::find_component;
 
 std::string scoreboard_text(const auto& field) {
     return DataManager::ByteToString_Euckr_lossy(field);

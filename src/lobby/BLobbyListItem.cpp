@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include "lobby/LobbyFields.h"
 #include "lobby/LobbyHost.h"
 #include "roads/ResultCode.h"
 #include "ui/CGame.h"
@@ -11,15 +12,7 @@ namespace bac {
 
 namespace {
 
-template <class T>
-void find_component(platform::Node& self, platform::Ref<T>& field, std::string_view name) {
-    if (field) {
-        return;
-    }
-    if (platform::Node* n = self.find(name)) {
-        field = n->get<T>();
-    }
-}
+using lobby_detail::find_component;
 
 void set_text(const platform::Ref<platform::Label>& label, std::string text) {
     if (label) {

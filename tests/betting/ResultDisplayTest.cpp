@@ -16,7 +16,7 @@ using namespace bac::platform;
 
 namespace {
 
-constexpr const char* kScene = R"({
+constexpr const char* kResultScene = R"({
   "templates": [
     { "name": "Chip", "components": [ { "type": "BChipItem" } ],
       "children": [ { "name": "sprite", "components": [ { "type": "Sprite" } ] } ] }
@@ -51,19 +51,19 @@ constexpr const char* kScene = R"({
   ]
 })";
 
-struct Room {
+struct ResultRoom {
     HeadlessEnv env;
     BChipAniManager* chips;
     BResultMoneyLabel* money;
     std::vector<int> effects;
-    Room() {
+    ResultRoom() {
         ui::register_ui_components(env.registry);
         env.registry.add<BChipAniManager>();
         env.registry.add<BChipItem>();
         env.registry.add<BResultMoneyLabel>();
         env.registry.add<BGameResultUserList>();
         env.registry.add<BBetTotalResultPos>();
-        env.load(kScene);
+        env.load(kResultScene);
         chips = env.at("PanelRoom/chipAniManager").get<BChipAniManager>();
         money = env.at("PanelRoom/LabelResultMoney").get<BResultMoneyLabel>();
         money->effectPlay = [this](int id) { effects.push_back(id); };
@@ -81,7 +81,7 @@ PTGAME_PLAY_FINAL_BETRESULT final_result(std::int64_t alter, std::array<std::int
 }
 
 TEST(ResultMoney, WinShowsForOneSecondThenChipsMove) {
-    Room room;
+    ResultRoom room;
     Node* tie =
         room.chips->MakeChip(room.env.at("PanelRoom/delChip1"), room.env.at("PanelRoom/delTie"), 2);
     Node* banker = room.chips->MakeChip(room.env.at("PanelRoom/delChip1"),
@@ -105,7 +105,7 @@ TEST(ResultMoney, WinShowsForOneSecondThenChipsMove) {
 }
 
 TEST(ResultMoney, NoWinShowsNothingAndEveryLosingPositionGoesToTheHouse) {
-    Room room;
+    ResultRoom room;
     Node* banker = room.chips->MakeChip(room.env.at("PanelRoom/delChip1"),
                                         room.env.at("PanelRoom/delBanker"), 3);
     room.env.run_for(0.5);
@@ -119,7 +119,7 @@ TEST(ResultMoney, NoWinShowsNothingAndEveryLosingPositionGoesToTheHouse) {
 }
 
 TEST(ResultUsers, ListsAtMostFifteenWinnersForFiveSeconds) {
-    Room room;
+    ResultRoom room;
     PTGAME_ROUND_WIN info;
     info.byWinnerCount = 40;
     info.nTotalWinProfit = 1234567;
@@ -147,7 +147,7 @@ TEST(ResultUsers, ListsAtMostFifteenWinnersForFiveSeconds) {
 }
 
 TEST(ResultTotals, ZeroHidesAPositionInBothRows) {
-    Room room;
+    ResultRoom room;
     auto* totals = room.env.at("PanelRoom/labelResultPosMg").get<BBetTotalResultPos>();
     totals->SetValue(std::int64_t{0}, std::int64_t{25000}, std::int64_t{0}, std::int64_t{1500},
                      std::int64_t{0});

@@ -4,16 +4,13 @@
 #include <vector>
 
 #include "RecordFill.h"
-#include "protocol/Hex.h"
+#include "HexBytes.h"
 #include "protocol/RecordRegistry.h"
 #include "transport/CMarshal.h"
 
 namespace bac {
 namespace {
 
-std::vector<uint8_t> hex(std::string_view text) {
-    return hex_decode(text).value();
-}
 
 struct Sample {
     uint8_t a = 0;

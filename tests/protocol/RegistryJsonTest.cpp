@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "RecordFill.h"
-#include "protocol/Hex.h"
+#include "HexBytes.h"
 #include "protocol/RecordJson.h"
 #include "protocol/RecordRegistry.h"
 
 namespace bac {
 namespace {
 
-std::vector<uint8_t> hex(std::string_view text) {
-    return hex_decode(text).value();
-}
 
 struct LookupCase {
     Direction direction;

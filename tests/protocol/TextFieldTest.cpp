@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "protocol/Hex.h"
+#include "HexBytes.h"
 #include "protocol/SessionRecords.h"
 #include "support/LogCapture.h"
 #include "transport/DataManager.h"
@@ -9,9 +9,6 @@
 namespace bac {
 namespace {
 
-std::vector<uint8_t> hex(std::string_view text) {
-    return hex_decode(text).value();
-}
 
 template <std::size_t N>
 std::vector<uint8_t> bytes_of(const Text<N>& f) {
