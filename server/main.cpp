@@ -68,12 +68,14 @@ int run(const bac::server::ServerSettings& loaded) {
             std::fprintf(stderr, "baccarat-server: %s\n", err.c_str());
             return 1;
         }
+        // The signals are caught before the listening lines go out: a script that stops the
+        // server as soon as it has read them must get the clean stop, not the default kill.
+        boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         for (const auto& line : server.listening_lines()) {
             std::cout << line << '\n';
         }
         std::cout.flush();
 
-        boost::asio::signal_set signals(io, SIGINT, SIGTERM);
         boost::asio::steady_timer deadline(io);
         signals.async_wait([&](const boost::system::error_code& ec, int sig) {
             if (ec) {

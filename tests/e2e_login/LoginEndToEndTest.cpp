@@ -374,6 +374,9 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
     EXPECT_EQ(d->wait_for("LobbyList/m_labelID",
                           [](const json& j) { return j.value("text", "") != ""; })["text"],
               "ID : " + names[0]);
+    // The stored volumes come before the balance answer, so once the balance shows they apply.
+    d->wait_for("LobbyList/m_labelMoney",
+                [](const json& j) { return j.value("text", "") == "1,234,567 BP"; });
     ASSERT_EQ(d->ask({{"cmd", "tap"}, {"path", "LobbyList/delSet"}})["ok"], true);
     for (auto [path, v] : {std::pair{"PanelSet/sliderMusic", 0.3},
                            {"PanelSet/sliderVoice", 0.55},
