@@ -209,33 +209,44 @@ int CoupStore::refund_unsettled() {
         }
     }
     for (int64_t id : open) {
-        SQLite::Transaction tx(db_);
-        std::vector<std::pair<int64_t, Money>> owed;
-        {
-            SQLite::Statement q(db_, "SELECT account_id, stakes FROM coup_bets WHERE coup_id = ?");
-            q.bind(1, id);
-            while (q.executeStep()) {
-                auto stakes = parse_numbers<Money, kPositions>(q.getColumn(1).getString());
-                if (!stakes) {
-                    throw std::runtime_error(fmt::format("coup {}: unreadable stakes", id));
-                }
-                owed.emplace_back(q.getColumn(0).getInt64(), stake_sum(*stakes));
-            }
-        }
-        for (const auto& [account, amount] : owed) {
-            if (!accounts_.change_balance_within(account, Currency::Points, amount, "refund",
-                                                 reference_of(id))) {
-                throw std::runtime_error(fmt::format("coup {}: refund to {} refused", id, account));
-            }
-        }
-        SQLite::Statement up(db_,
-                             "UPDATE coups SET state = 'refunded', closed_at = ? WHERE id = ?");
-        up.bind(1, now_ms());
-        up.bind(2, id);
-        up.exec();
-        tx.commit();
+        refund_coup(id);
     }
     return static_cast<int>(open.size());
+}
+
+std::vector<std::pair<int64_t, Money>> CoupStore::refund_coup(int64_t coup_id) {
+    SQLite::Transaction tx(db_);
+    std::vector<std::pair<int64_t, Money>> owed;
+    {
+        SQLite::Statement q(db_, "SELECT account_id, stakes FROM coup_bets WHERE coup_id = ?");
+        q.bind(1, coup_id);
+        while (q.executeStep()) {
+            auto stakes = parse_numbers<Money, kPositions>(q.getColumn(1).getString());
+            if (!stakes) {
+                throw std::runtime_error(fmt::format("coup {}: unreadable stakes", coup_id));
+            }
+            owed.emplace_back(q.getColumn(0).getInt64(), stake_sum(*stakes));
+        }
+    }
+    for (auto& [account, amount] : owed) {
+        auto after = accounts_.change_balance_within(account, Currency::Points, amount, "refund",
+                                                     reference_of(coup_id));
+        if (!after) {
+            throw std::runtime_error(
+                fmt::format("coup {}: refund to {} refused", coup_id, account));
+        }
+        amount = *after;
+    }
+    SQLite::Statement up(db_,
+                         "UPDATE coups SET state = 'refunded', closed_at = ? "
+                         "WHERE id = ? AND state = 'open'");
+    up.bind(1, now_ms());
+    up.bind(2, coup_id);
+    if (up.exec() != 1) {
+        throw std::runtime_error(fmt::format("coup {} is not open", coup_id));
+    }
+    tx.commit();
+    return owed;
 }
 
 int64_t CoupStore::next_shoe_no(int table_no) {

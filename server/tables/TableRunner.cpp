@@ -9,6 +9,7 @@
 
 #include "game/TableMessages.h"
 #include "protocol/BetProtocol.h"
+#include "protocol/SessionRecords.h"
 #include "server/GameSession.h"
 #include "transport/CMarshal.h"
 
@@ -99,6 +100,7 @@ void TableChannel::on_shuffle(const GameTable& table) {
 }
 
 void TableChannel::on_bet_start(const GameTable& table, std::uint16_t remain_ms) {
+    runner_.retry_refunds();
     t_.coup_id = runner_.coups_.open_coup(table.settings().table_no, table.shoe_no(),
                                           table.history().round() + 1, table.settings().commission);
     runner_.send_to_table(t_, body_of(make_bet_start(table, remain_ms)));
@@ -119,9 +121,12 @@ void TableChannel::on_coup_settled(const GameTable& table, const CoupSettlement&
     try {
         points = runner_.coups_.settle(t_.coup_id, settlement);
     } catch (const std::exception& e) {
-        // The coup stays open in the store, so the next start refunds its stakes.
+        // The coup stays open in the store: its stakes go back as soon as the store takes
+        // the refund (at the latest on the next start), not at some later restart only.
         spdlog::error("table {}: settling coup {} failed: {}", table.settings().table_no,
                       t_.coup_id, e.what());
+        runner_.refunds_due_.push_back(t_.coup_id);
+        runner_.retry_refunds();
         return;
     }
     for (std::size_t i = 0; i < settlement.bettors.size(); ++i) {
@@ -267,6 +272,32 @@ void TableRunner::send_to_everyone(std::span<const uint8_t> body) {
     }
     for (const auto& [id, s] : ctx_->logged_in) {
         s->send_body(body);
+    }
+}
+
+void TableRunner::retry_refunds() {
+    for (auto it = refunds_due_.begin(); it != refunds_due_.end();) {
+        std::vector<std::pair<int64_t, Money>> refunded;
+        try {
+            refunded = coups_.refund_coup(*it);
+        } catch (const std::exception& e) {
+            spdlog::warn("refund of coup {} waits: {}", *it, e.what());
+            ++it;
+            continue;
+        }
+        spdlog::info("refunded the stakes of coup {} to {} bettors", *it, refunded.size());
+        it = refunds_due_.erase(it);
+        for (const auto& [account, points] : refunded) {
+            GameSession* s = session_of(account);
+            auto held = store_.find(account);
+            if (s && held) {
+                PTBALANCE_RESULT res;
+                res.nResult = 1;
+                res.nPoint = points;
+                res.nBalance = held->tokens;
+                s->send_body(body_of(res));
+            }
+        }
     }
 }
 

@@ -84,6 +84,9 @@ class TableRunner final : public TableHooks {
     // the answer shows.
     Money book_cancel(Table& t, const Account& account, CancelReply& reply, const Stakes& taken);
     void on_cancel_part(GameSession& session, Table& t, std::span<const uint8_t> body);
+    // Refunds the coups whose settlement the store refused, once it takes writes again, and
+    // tells each bettor still logged in the points they now hold.
+    void retry_refunds();
 
     AccountStore& store_;
     CoupStore coups_;
@@ -93,6 +96,7 @@ class TableRunner final : public TableHooks {
     std::vector<std::unique_ptr<Table>> tables_;
     std::map<const GameSession*, Table*> seats_;
     int refunded_ = 0;
+    std::vector<int64_t> refunds_due_;
 };
 
 }  // namespace bac::server

@@ -480,25 +480,42 @@ TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
     EXPECT_TRUE(runner->coups().audit().ok());
 }
 
-// A settlement the store cannot book leaves the coup open, and the next start refunds it.
-TEST_F(TablesFixture, ASettlementTheStoreCannotBookIsRefundedLater) {
-    auto& a = player("alice");
-    enter(a, 1);
-    run_until(1, TablePhase::BetTime);
-    ASSERT_EQ(bet(a, 1, Stk{0, 0, 0, 4'000, 0}).nResult, 1);
-    store->db().exec(
-        "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
-        "SELECT RAISE(ABORT, 'disk full'); END");
-    run_until(1, TablePhase::CalcWait);
-    for (const auto& body : a.take()) {
-        EXPECT_FALSE(is_game(body, bp::PTS_GAME_FINAL_BET_RESULT));
+// A settlement the store cannot book leaves the coup open; its stakes go back, and the bettor
+// is told the points, at the next betting round the store accepts, or else at the next start.
+TEST_F(TablesFixture, ASettlementTheStoreCannotBookIsRefunded) {
+    for (bool store_recovers : {true, false}) {
+        SCOPED_TRACE(store_recovers ? "store recovers" : "refund at restart");
+        clients.clear();
+        make_runner();
+        auto& a = player("alice");
+        enter(a, 1);
+        run_until(1, TablePhase::BetTime);
+        const int64_t before = points("alice");
+        ASSERT_EQ(bet(a, 1, Stk{0, 0, 0, 4'000, 0}).nResult, 1);
+        store->db().exec(
+            "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
+            "SELECT RAISE(ABORT, 'disk full'); END");
+        run_until(1, TablePhase::CalcWait);
+        for (const auto& body : a.take()) {
+            EXPECT_FALSE(is_game(body, bp::PTS_GAME_FINAL_BET_RESULT));
+        }
+        EXPECT_EQ(points("alice"), before - 4'000);
+        if (store_recovers) {
+            run_until(1, TablePhase::BetTime);  // a refund the store refuses waits
+            EXPECT_EQ(points("alice"), before - 4'000);
+            store->db().exec("DROP TRIGGER no_more");
+            run_until(1, TablePhase::CalcWait);
+            run_until(1, TablePhase::BetTime);
+            EXPECT_EQ(points("alice"), before);
+            EXPECT_EQ(answer<PTBALANCE_RESULT>(a).nPoint, before);
+        } else {
+            store->db().exec("DROP TRIGGER no_more");
+        }
+        clients.clear();
+        make_runner();  // a coup refunded already is not refunded again
+        EXPECT_EQ(points("alice"), before);
+        EXPECT_TRUE(runner->coups().audit().ok());
     }
-    EXPECT_EQ(points("alice"), 96'000);
-    store->db().exec("DROP TRIGGER no_more");
-    clients.clear();
-    make_runner();
-    EXPECT_EQ(points("alice"), 100'000);
-    EXPECT_TRUE(runner->coups().audit().ok());
 }
 
 }  // namespace
