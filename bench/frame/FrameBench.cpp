@@ -15,12 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "core/BBacaraGame.h"
+#include "core/CoreComponents.h"
+#include "login/LoginComponents.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
 #include "platform/Sprite.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/SpriteCatalogue.h"
 #include "platform/sdl/Window.h"
+#include "roads/RoadComponents.h"
+#include "table/BRoom.h"
+#include "table/TableComponents.h"
+#include "transport/CMarshal.h"
 #include "ui/PopupMamager.h"
 #include "ui/UiComponents.h"
 
@@ -103,6 +111,82 @@ void build_busy_scene(HeadlessEnv& env) {
         ->Show(bac::ui::PopupMamager::POPUPTYPE::POPUPOK, "베팅 시간이 끝났습니다", 3600);
 }
 
+// The client's own table screen, built from its scene files as the client builds it: seated at
+// a table whose shoe is far along, with the scoreboard panel open over it (five roads full).
+void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
+    bac::ui::register_ui_components(env.registry);
+    bac::login::register_login_components(env.registry);
+    bac::core::register_core_components(env.registry);
+    bac::roads::register_road_components(env.registry);
+    bac::table::register_table_components(env.registry);
+    const std::string dir = std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/";
+    for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
+        env.load_file(dir + f);
+    window.sprites().register_sizes(env.scene);
+    window.renderer().set_stacking(
+        {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+    auto* game = bac::core::BBacaraGame::Inst(env.scene);
+    env.step(1.0 / 60);
+    auto serve = [&](const auto& rec) {
+        game->ReceiveChannelPacket(bac::CMarshal::getByteFromObject(rec));
+        env.step(1.0 / 60);
+    };
+    bac::PTTABLE_IN_RESULT in;
+    in.byTableNo = 2;
+    in.nResult = 1;
+    serve(in);
+    env.at("PanelLoginPage").set_active(false);
+    // Streaks, ties and pairs, as long as the record's text holds.
+    bac::PTGAME_HISTORY h;
+    h.byTableNo = 2;
+    h.byRound = 70;
+    std::string board;
+    unsigned seed = 12345;
+    while (true) {
+        seed = seed * 1103515245u + 12345u;
+        const int code = 1 + int((seed >> 16) % 12);
+        const std::string item = fmt::format("{}|", code);
+        if (board.size() + item.size() >= h.szScoreBoard.size())
+            break;
+        board += item;
+    }
+    std::copy(board.begin(), board.end(), h.szScoreBoard.begin());
+    serve(h);
+    bac::BRoom::Find(env.scene)->InClickScoor(nullptr);
+    env.step(1.0 / 60);
+}
+
+// 600 frames of update plus render; median and 99th percentile in milliseconds, and the
+// medians of the two halves.
+void measure_frames(benchmark::State& state, HeadlessEnv& env, sdl::Window& window) {
+    std::vector<double> ms, update, render;
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+    };
+    for (auto _ : state) {
+        ms.clear();
+        for (int i = 0; i < 600; ++i) {
+            const auto t0 = Clock::now();
+            env.step(1.0 / 60);
+            update.push_back(since(t0));
+            const auto t1 = Clock::now();
+            window.render();
+            render.push_back(since(t1));
+            ms.push_back(since(t0));
+        }
+    }
+    auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["update_ms"] = median(update);
+    state.counters["render_ms"] = median(render);
+    state.counters["median_ms"] = median(ms);
+    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
+    state.counters["quads"] = window.renderer().quads_drawn();
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -134,24 +218,22 @@ void BM_BusyFrame(benchmark::State& state) {
         return;
     }
     build_busy_scene(env);
-    std::vector<double> ms;
-    for (auto _ : state) {
-        ms.clear();
-        for (int i = 0; i < 600; ++i) {
-            const auto t0 = std::chrono::steady_clock::now();
-            env.step(1.0 / 60);
-            window->render();
-            ms.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                    .count());
-        }
-    }
-    std::sort(ms.begin(), ms.end());
-    state.counters["median_ms"] = ms[ms.size() / 2];
-    state.counters["p99_ms"] = ms[ms.size() * 99 / 100];
-    state.counters["quads"] = window->renderer().quads_drawn();
+    measure_frames(state, env, *window);
 }
 BENCHMARK(BM_BusyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TableFrame(benchmark::State& state) {
+    HeadlessEnv env;
+    std::string error;
+    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    build_table_screen(env, *window);
+    measure_frames(state, env, *window);
+}
+BENCHMARK(BM_TableFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
