@@ -96,28 +96,18 @@ void BCountDown::BackSpin1(float fAngle) {
 // The spinner is two half turns that start each other. A restart of the countdown stops the
 // running half first, so that two chains never fight over the sprite.
 void BCountDown::EndBackSpin() {
-    auto& tw = *context().tweener;
-    tw.stop(spin_);
-    platform::Ref<BCountDown> self(this);
-    spin_ = tw.value(&node(), 0, -180,
-                     TweenParams{.duration = 0.5f,
-                                 .on_update =
-                                     [self](float a) {
-                                         if (self)
-                                             self->BackSpin1(a);
-                                     },
-                                 .on_complete =
-                                     [self] {
-                                         if (self)
-                                             self->EndBackSpin1();
-                                     }});
+    SpinHalf(0, -180, &BCountDown::EndBackSpin1);
 }
 
 void BCountDown::EndBackSpin1() {
+    SpinHalf(180, 0, &BCountDown::EndBackSpin);
+}
+
+void BCountDown::SpinHalf(float from, float to, void (BCountDown::*next)()) {
     auto& tw = *context().tweener;
     tw.stop(spin_);
     platform::Ref<BCountDown> self(this);
-    spin_ = tw.value(&node(), 180, 0,
+    spin_ = tw.value(&node(), from, to,
                      TweenParams{.duration = 0.5f,
                                  .on_update =
                                      [self](float a) {
@@ -125,9 +115,9 @@ void BCountDown::EndBackSpin1() {
                                              self->BackSpin1(a);
                                      },
                                  .on_complete =
-                                     [self] {
+                                     [self, next] {
                                          if (self)
-                                             self->EndBackSpin();
+                                             (self.get()->*next)();
                                      }});
 }
 

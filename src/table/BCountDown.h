@@ -39,6 +39,9 @@ class BCountDown : public platform::Cloneable<BCountDown, platform::Behaviour> {
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
+    // One half turn of the spinner, then the other half.
+    void SpinHalf(float from, float to, void (BCountDown::*next)());
+
     table::FieldPaths paths_{"goldLabel", "spriteBakcSpin", "spriteEffect"};
     bool running_ = false;
     platform::TweenId spin_ = 0;
