@@ -17,15 +17,13 @@
 #include "app/ControlChannel.h"
 #include "app/LinkSocket.h"
 #include "core/BBacaraGame.h"
-#include "core/CoreComponents.h"
+#include "core/ClientScene.h"
 #include "core/GameConnection.h"
-#include "login/LoginComponents.h"
 #include "login/WalletLinkData.h"
 #include "platform/Clock.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Context.h"
 #include "platform/FrameLoop.h"
-#include "platform/SceneLoader.h"
 #include "platform/Tweener.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/SimulatedAndroidBridge.h"
@@ -39,10 +37,7 @@
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/DesktopUrlOpener.h"
 #include "platform/net/QrCodegenEncoder.h"
-#include "roads/RoadComponents.h"
-#include "table/TableComponents.h"
 #include "transport/WebGameSocket.h"
-#include "ui/UiComponents.h"
 
 #ifndef BAC_VERSION
 #define BAC_VERSION "0.0.0"
@@ -54,9 +49,6 @@
 namespace {
 
 // The panels of the client, in load order.
-constexpr const char* kSceneFiles[] = {"popup.json", "login.json", "qr.json", "client.json",
-                                       "room.json"};
-
 bool setup_logging(const bac::app::ClientSettings& s) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     if (!s.log_file.empty()) {
@@ -214,17 +206,10 @@ int main(int argc, char** argv) {
     loop.set_target_fps(60);
 
     platform::ComponentRegistry registry;
-    ui::register_ui_components(registry);
-    core::register_core_components(registry);
-    login::register_login_components(registry);
-    roads::register_road_components(registry);
-    table::register_table_components(registry);
-    platform::SceneLoader loader(registry);
-    for (const char* f : kSceneFiles) {
-        if (auto err = loader.load_file(scene, assets + "/" + f)) {
-            spdlog::error("{}", *err);
-            return 1;
-        }
+    core::register_client_components(registry);
+    if (auto err = core::load_client_scene(registry, scene, assets)) {
+        spdlog::error("{}", *err);
+        return 1;
     }
 
     auto& links = login::WalletLinkData::Inst(scene);

@@ -4,6 +4,7 @@
 
 #include "login/DeepLink.h"
 #include "login/WalletLinkData.h"
+#include "login/WalletPackages.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
@@ -12,10 +13,6 @@
 #include "ui/PopupMamager.h"
 
 namespace bac::login {
-
-namespace {
-constexpr const char* kWalletPackage = "com.tovana.zelmora";
-}
 
 void MetaGateManager::awake() {
     platform::AndroidBridge* android = context().android;

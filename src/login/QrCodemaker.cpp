@@ -7,6 +7,7 @@
 
 #include "login/MetaRequest.h"
 #include "login/WalletLinkData.h"
+#include "login/WalletPackages.h"
 #include "login/WebGLPlugin.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
@@ -26,8 +27,6 @@ using Kind = ui::PopupMamager::POPUPTYPE;
 
 namespace {
 
-constexpr const char* kWalletPackage = "com.tovana.zelmora";
-constexpr const char* kWalletPackageV3 = "com.tovana.zelmora.v3";
 constexpr const char* kInstallWallet = "install Zelmora wallet!!";
 
 // Identifiers must arrive whole: a text that does not decode is refused, not guessed at.

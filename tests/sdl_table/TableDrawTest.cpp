@@ -4,17 +4,14 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "../sdl/SdlTestEnv.h"
 #include "core/BBacaraGame.h"
-#include "core/CoreComponents.h"
-#include "login/LoginComponents.h"
+#include "core/ClientScene.h"
 #include "platform/sdl/SceneRenderer.h"
-#include "roads/RoadComponents.h"
 #include "table/BRoom.h"
-#include "table/TableComponents.h"
 #include "transport/CMarshal.h"
-#include "ui/UiComponents.h"
 
 namespace bac::platform::sdl::test {
 namespace {
@@ -24,14 +21,10 @@ struct TableDraw : WindowFixture {
     BRoom* room = nullptr;
 
     void SetUp() override {
-        ui::register_ui_components(env.registry);
-        login::register_login_components(env.registry);
-        core::register_core_components(env.registry);
-        roads::register_road_components(env.registry);
-        table::register_table_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene/";
-        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
-            env.load_file(dir + f);
+        core::register_client_components(env.registry);
+        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
+        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
+            throw std::runtime_error(*err);
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
         WindowFixture::SetUp();

@@ -1,16 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stdexcept>
+
 #include "core/BBacaraGame.h"
-#include "core/CoreComponents.h"
-#include "login/LoginComponents.h"
+#include "core/ClientScene.h"
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
-#include "roads/RoadComponents.h"
 #include "table/BRoom.h"
-#include "table/TableComponents.h"
 #include "transport/CMarshal.h"
-#include "ui/UiComponents.h"
 
 namespace bac {
 namespace {
@@ -23,14 +21,10 @@ struct Client {
     BRoom* room = nullptr;
 
     Client() {
-        ui::register_ui_components(env.registry);
-        login::register_login_components(env.registry);
-        core::register_core_components(env.registry);
-        roads::register_road_components(env.registry);
-        table::register_table_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene/";
-        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
-            env.load_file(dir + f);
+        core::register_client_components(env.registry);
+        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
+        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
+            throw std::runtime_error(*err);
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
         env.step(1.0 / 60);
