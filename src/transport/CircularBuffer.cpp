@@ -102,7 +102,11 @@ bool CircularBuffer::HeadIncrease(int increasement) {
     std::lock_guard guard(lock);
     const int count = std::min(increasement, valid_count());
     if (count > 0) {
-        headPos = (headPos + count) % capacity;
+        // count never exceeds what is held, so one wrap is the most there can be.
+        headPos += count;
+        if (headPos >= capacity) {
+            headPos -= capacity;
+        }
     }
     return headPos != tailPos;
 }

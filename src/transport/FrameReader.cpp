@@ -8,29 +8,9 @@
 
 namespace bac::transport {
 
-// A contiguous run of bytes the cutting rules read from: the new message itself, or a copy of
-// what the ring holds.
-class FrameReader::SpanSource {
-  public:
-    explicit SpanSource(std::span<const uint8_t> data) : data_(data) {}
-    int held() const { return static_cast<int>(data_.size() - pos_); }
-    void peek(uint8_t* out, int n) const {
-        std::memcpy(out, data_.data() + pos_, static_cast<size_t>(n));
-    }
-    void consume(int n) { pos_ += static_cast<size_t>(n); }
-    std::span<const uint8_t> take(int n) {
-        auto body = data_.subspan(pos_, static_cast<size_t>(n));
-        pos_ += static_cast<size_t>(n);
-        return body;
-    }
-    std::span<const uint8_t> rest() const { return data_.subspan(pos_); }
-
-  private:
-    std::span<const uint8_t> data_;
-    size_t pos_ = 0;
-};
-
 FrameReader::FrameReader(Sink sink) : sink_(std::move(sink)) {}
+
+FrameReader::FrameReader(PacketQueue& queue) : queue_(&queue) {}
 
 void FrameReader::reset() {
     recvBuffer.Clear();
@@ -51,56 +31,57 @@ void FrameReader::feed(std::span<const uint8_t> data) {
         return;
     }
     std::span<const uint8_t> rest = data;
-    // An earlier message left the start of a frame in the ring. Once this message brings the
-    // bytes that its next step needs, that step is cut from a contiguous copy of the held bytes
-    // followed by those new ones, and the rest of the message is read in place. The rules see
-    // the same bytes in the same order as if the whole message had gone into the ring first.
-    while (held_ > 0) {
-        if (rest.size() < missing_) {
-            if (!rest.empty()) {
-                recvBuffer.PutData(rest.data(), static_cast<int>(rest.size()));
-                held_ += rest.size();
-                missing_ -= rest.size();
-            }
-            return;
-        }
-        const size_t take = missing_;
+    // An earlier message left the start of a frame in the ring. It is finished from a contiguous
+    // copy of the held bytes followed by as many new bytes as each cutting step asks for, and the
+    // rest of the message is read in place. The rules see the same bytes in the same order as if
+    // the whole message had gone into the ring first, and the ring is written at most twice per
+    // message (its bytes consumed once their frame is cut, then the new unfinished frame appended).
+    if (held_ > 0) {
+        size_t start = 0;  // bytes of the copy already cut
+        size_t taken = 0;  // bytes of the message already copied
         recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
-        std::memcpy(frameBuffer_.data() + held_, rest.data(), take);
-        SpanSource copy(std::span<const uint8_t>(frameBuffer_.data(), held_ + take));
-        const Cut step = cut(copy);
-        if (step.dropped) {
-            recvBuffer.SetEmpty();
-            held_ = 0;
-            return;
+        for (;;) {
+            if (rest.size() - taken < missing_) {
+                // The message ends first: the ring keeps what is not cut yet and the whole
+                // message.
+                if (start > 0) {
+                    recvBuffer.HeadIncrease(static_cast<int>(start));
+                }
+                recvBuffer.PutData(rest.data(), static_cast<int>(rest.size()));
+                held_ += rest.size() - start;
+                missing_ -= rest.size() - taken;
+                return;
+            }
+            std::memcpy(frameBuffer_.data() + held_ + taken, rest.data() + taken, missing_);
+            taken += missing_;
+            const size_t have = held_ + taken;
+            const Cut step =
+                cut(std::span<const uint8_t>(frameBuffer_.data() + start, have - start));
+            if (step.dropped) {
+                recvBuffer.SetEmpty();
+                held_ = 0;
+                return;
+            }
+            start += step.used;
+            if (start >= held_) {
+                // Every held byte is cut; whatever the copy has left is still in the message.
+                recvBuffer.HeadIncrease(static_cast<int>(held_));
+                rest = rest.subspan(start - held_);
+                held_ = 0;
+                break;
+            }
+            missing_ = step.missing;
         }
-        const size_t used = held_ + take - static_cast<size_t>(copy.held());
-        if (used >= held_) {
-            // Every held byte is cut; whatever the copy has left is still in the message.
-            recvBuffer.HeadIncrease(static_cast<int>(held_));
-            rest = rest.subspan(used - held_);
-            held_ = 0;
-            break;
-        }
-        // The step only read a header: the new bytes join the held ones in the ring.
-        if (used > 0) {
-            recvBuffer.HeadIncrease(static_cast<int>(used));
-        }
-        recvBuffer.PutData(rest.data(), static_cast<int>(take));
-        rest = rest.subspan(take);
-        held_ += take - used;
-        missing_ = step.missing;
     }
     if (rest.empty()) {
         return;
     }
-    SpanSource direct(rest);
-    const Cut step = cut(direct);
+    const Cut step = cut(rest);
+    // The ring is empty here, so a drop has nothing more to discard.
     if (step.dropped) {
-        recvBuffer.SetEmpty();
         return;
     }
-    const auto left = direct.rest();
+    const auto left = rest.subspan(step.used);
     if (!left.empty()) {
         recvBuffer.PutData(left.data(), static_cast<int>(left.size()));
         held_ = left.size();
@@ -108,64 +89,77 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     }
 }
 
-FrameReader::Cut FrameReader::cut(SpanSource& source) {
+FrameReader::Cut FrameReader::cut(std::span<const uint8_t> bytes) {
+    const uint8_t* const begin = bytes.data();
+    const uint8_t* const end = begin + bytes.size();
+    const uint8_t* at = begin;
+    const auto wait = [&](size_t missing) {
+        return Cut{false, missing, static_cast<size_t>(at - begin)};
+    };
     for (;;) {
-        const int held = source.held();
-        if (held <= KEY_SIZE) {
-            return {false, static_cast<size_t>(KEY_SIZE + 1 - held)};
+        const auto held = static_cast<size_t>(end - at);
+        if (held <= static_cast<size_t>(KEY_SIZE)) {
+            return wait(KEY_SIZE + 1 - held);
         }
-        source.peek(headPacketMain.data(), KEY_SIZE);
-        const uint32_t mainKey = load_u32(headPacketMain.data());
+        std::memcpy(headPacketMain.data(), at, KEY_SIZE);
+        const uint32_t mainKey = load_u32(at);
         if (KEY_GETKEY(mainKey) != m_nKeyMain) {
-            return {true, 0};
+            return {true, 0, 0};
         }
         mainKeyLength = KEY_GETLENGTH(mainKey);
+        const size_t frame = KEY_SIZE + mainKeyLength;
         // Such a frame would wait for bytes the ring can never hold and stall the connection.
-        if (KEY_SIZE + mainKeyLength > static_cast<uint32_t>(RECV_RING_LIMIT - 1)) {
+        if (frame > static_cast<size_t>(RECV_RING_LIMIT - 1)) {
             spdlog::error("frame of {} bytes can never fit the receive ring; dropping held bytes",
                           mainKeyLength);
-            return {true, 0};
+            return {true, 0, 0};
         }
-        if (static_cast<uint32_t>(held) < KEY_SIZE + mainKeyLength) {
-            return {false, KEY_SIZE + mainKeyLength - static_cast<size_t>(held)};
+        if (held < frame) {
+            return wait(frame - held);
         }
-        source.consume(KEY_SIZE);
-
-        uint32_t sum = 0;
-        while (sum < mainKeyLength) {
-            const uint32_t left = mainKeyLength - sum;
+        at += KEY_SIZE;
+        const uint8_t* const frame_end = at + mainKeyLength;
+        while (at < frame_end) {
+            const auto left = static_cast<size_t>(frame_end - at);
             // The part header and body must lie inside this frame: anything else would read
             // the next frame's bytes or bytes never received.
-            if (left < static_cast<uint32_t>(KEY_SIZE)) {
+            if (left < static_cast<size_t>(KEY_SIZE)) {
                 spdlog::error(
                     "part header cut off by its frame ({} bytes left); dropping held bytes", left);
-                return {true, 0};
+                return {true, 0, 0};
             }
-            source.peek(headPacketPart.data(), KEY_SIZE);
-            source.consume(KEY_SIZE);
-            const uint32_t partKey = load_u32(headPacketPart.data());
+            std::memcpy(headPacketPart.data(), at, KEY_SIZE);
+            const uint32_t partKey = load_u32(at);
+            at += KEY_SIZE;
             if (KEY_GETKEY(partKey) != m_nKeyPart) {
-                return {true, 0};
+                return {true, 0, 0};
             }
-            const uint32_t partLength = KEY_GETLENGTH(partKey);
+            const size_t partLength = KEY_GETLENGTH(partKey);
             if (partLength > left - KEY_SIZE ||
-                partLength > static_cast<uint32_t>(PART_STAGING_SIZE)) {
+                partLength > static_cast<size_t>(PART_STAGING_SIZE)) {
                 spdlog::error(
                     "part of {} bytes overruns its frame ({} left) or the staging buffer; "
                     "dropping held bytes",
                     partLength, left - KEY_SIZE);
-                return {true, 0};
+                return {true, 0, 0};
             }
-            const auto body = source.take(static_cast<int>(partLength));
-            try {
-                sink_(body);
-            } catch (const std::exception& e) {
-                spdlog::error("{}", e.what());
-            } catch (...) {
-                spdlog::error("unknown failure while queueing a body");
-            }
-            sum += partLength + KEY_SIZE;
+            deliver(std::span<const uint8_t>(at, partLength));
+            at += partLength;
         }
+    }
+}
+
+void FrameReader::deliver(std::span<const uint8_t> body) {
+    try {
+        if (queue_ != nullptr) {
+            queue_->stage(body);
+        } else {
+            sink_(body);
+        }
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+    } catch (...) {
+        spdlog::error("unknown failure while queueing a body");
     }
 }
 

@@ -23,6 +23,7 @@
 
 #include "transport/CircularBuffer.h"
 #include "transport/FrameFormat.h"
+#include "transport/PacketQueue.h"
 
 namespace bac::transport {
 
@@ -31,6 +32,8 @@ class FrameReader {
     using Sink = std::function<void(std::span<const uint8_t>)>;
 
     explicit FrameReader(Sink sink);
+    // Stages each body in the queue (PacketQueue::stage); the caller publishes them.
+    explicit FrameReader(PacketQueue& queue);
 
     // Appends one incoming message and hands every body that is now complete to the sink.
     // A failure thrown by the sink is logged and cutting goes on.
@@ -41,14 +44,18 @@ class FrameReader {
     const CircularBuffer& ring() const { return recvBuffer; }
 
   private:
-    class SpanSource;
     struct Cut {
         bool dropped;    // a bad header: everything held is to be dropped
         size_t missing;  // otherwise: bytes still needed before cutting can go on
+        size_t used;     // and the bytes cut, whole frames from the front
     };
-    Cut cut(SpanSource& source);
+    // Cuts every whole frame from the front of bytes.
+    Cut cut(std::span<const uint8_t> bytes);
+    void deliver(std::span<const uint8_t> body);
 
     Sink sink_;
+    // Set instead of sink_: the socket's own path, a direct call per body.
+    PacketQueue* queue_ = nullptr;
     CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};
     std::array<uint8_t, KEY_SIZE> headPacketMain{};
     std::array<uint8_t, KEY_SIZE> headPacketPart{};

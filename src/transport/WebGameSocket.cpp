@@ -8,8 +8,7 @@
 namespace bac {
 
 WebGameSocket::WebGameSocket(transport::ScramblerSettings settings)
-    : settings_(settings),
-      reader_([this](std::span<const uint8_t> body) { lstPacket.stage(body); }) {
+    : settings_(settings), reader_(lstPacket) {
     Init();
 }
 

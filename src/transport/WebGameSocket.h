@@ -89,9 +89,10 @@ class WebGameSocket {
 
   private:
     transport::ScramblerSettings settings_;
+    transport::PacketQueue lstPacket;
+    // Stages into lstPacket, so it comes after it.
     transport::FrameReader reader_;
     std::unique_ptr<JvCrypt> m_pJvcrypt;
-    transport::PacketQueue lstPacket;
     Dispatcher dispatcher_;
 
     std::array<uint8_t, MAX_PACKET + 1> sendbuff{};
