@@ -89,6 +89,20 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     }
 }
 
+inline void FrameReader::deliver(std::span<const uint8_t> body) {
+    try {
+        if (queue_ != nullptr) {
+            queue_->stage(body);
+        } else {
+            sink_(body);
+        }
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+    } catch (...) {
+        spdlog::error("unknown failure while queueing a body");
+    }
+}
+
 FrameReader::Cut FrameReader::cut(std::span<const uint8_t> bytes) {
     const uint8_t* const begin = bytes.data();
     const uint8_t* const end = begin + bytes.size();
@@ -146,20 +160,6 @@ FrameReader::Cut FrameReader::cut(std::span<const uint8_t> bytes) {
             deliver(std::span<const uint8_t>(at, partLength));
             at += partLength;
         }
-    }
-}
-
-void FrameReader::deliver(std::span<const uint8_t> body) {
-    try {
-        if (queue_ != nullptr) {
-            queue_->stage(body);
-        } else {
-            sink_(body);
-        }
-    } catch (const std::exception& e) {
-        spdlog::error("{}", e.what());
-    } catch (...) {
-        spdlog::error("unknown failure while queueing a body");
     }
 }
 

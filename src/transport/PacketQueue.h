@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <span>
 #include <utility>
@@ -34,10 +35,19 @@ class PacketQueue {
 
     // Socket thread only: copies body into the next staged array; it is queued by publish().
     void stage(std::span<const uint8_t> body) {
-        if (staged_count_ == staged_.size()) {
+        if (staged_count_ == staged_.size()) [[unlikely]] {
             staged_.emplace_back();
         }
-        staged_[staged_count_].assign(body.begin(), body.end());
+        std::vector<uint8_t>& array = staged_[staged_count_];
+        // Most arrays come back with the size they are given again; growing within the
+        // capacity would zero the new bytes before they are overwritten, which assign does not.
+        if (array.size() == body.size()) [[likely]] {
+            if (!body.empty()) {
+                std::memcpy(array.data(), body.data(), body.size());
+            }
+        } else {
+            array.assign(body.begin(), body.end());
+        }
         ++staged_count_;
     }
 
@@ -48,8 +58,9 @@ class PacketQueue {
         }
         std::lock_guard guard(mutex_);
         make_room(staged_count_);
+        const size_t first = head_ + count_;
         for (size_t i = 0; i < staged_count_; ++i) {
-            slot(count_ + i).swap(staged_[i]);
+            slots_[(first + i) & mask_].swap(staged_[i]);
         }
         count_ += staged_count_;
         staged_count_ = 0;
@@ -73,7 +84,7 @@ class PacketQueue {
         }
         // A push cannot reuse this slot before the lock is released.
         const std::vector<uint8_t>& body = slot(0);
-        head_ = (head_ + 1) & (slots_.size() - 1);
+        head_ = (head_ + 1) & mask_;
         --count_;
         size_.store(count_, std::memory_order_release);
         handle(body);
@@ -90,7 +101,7 @@ class PacketQueue {
 
   private:
     // The slot i places after the first queued body; the ring's size is a power of two.
-    std::vector<uint8_t>& slot(size_t i) { return slots_[(head_ + i) & (slots_.size() - 1)]; }
+    std::vector<uint8_t>& slot(size_t i) { return slots_[(head_ + i) & mask_]; }
 
     // Grows the ring (under the lock) so that n more bodies fit, keeping the queued bodies in
     // order and every spare array.
@@ -107,11 +118,13 @@ class PacketQueue {
             grown[i] = std::move(slot(i));
         }
         slots_ = std::move(grown);
+        mask_ = size - 1;
         head_ = 0;
     }
 
     LeanMutex mutex_;
     std::vector<std::vector<uint8_t>> slots_;
+    size_t mask_ = 0;  // slots_.size() - 1, kept apart so that indexing needs no division
     size_t head_ = 0;
     size_t count_ = 0;
     std::atomic<size_t> size_{0};
