@@ -9,8 +9,8 @@
 #include "platform/TextInput.h"
 #include "platform/Toggle.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/RecordingRoomHost.h"
 #include "table/BRoom.h"
-#include "table/RoomHost.h"
 #include "table/TableComponents.h"
 #include "transport/CMarshal.h"
 #include "ui/UiComponents.h"
@@ -20,37 +20,7 @@ using namespace bac::platform;
 
 namespace {
 
-struct Heard {
-    std::string kind;
-    int id;
-    double at;
-};
-
-class Host : public RoomHost {
-  public:
-    explicit Host(Tweener& tw) : tw_(tw) {}
-    core::MyInfo info;
-    std::vector<std::vector<std::uint8_t>> sent;
-    std::vector<Heard> sounds;
-    core::MyInfo& GetMyInfo() override { return info; }
-    void SendBody(std::span<const std::uint8_t> body) override {
-        sent.emplace_back(body.begin(), body.end());
-    }
-    void EffectPlay(int id) override { sounds.push_back({"effect", id, tw_.time()}); }
-    void VoicePlay(int id) override { sounds.push_back({"voice", id, tw_.time()}); }
-    void PlayNum(int id) override { sounds.push_back({"num", id, tw_.time()}); }
-    void ShowRoom(bool) override {}
-    std::vector<double> times(const std::string& kind, int id) const {
-        std::vector<double> out;
-        for (const auto& s : sounds)
-            if (s.kind == kind && s.id == id)
-                out.push_back(s.at);
-        return out;
-    }
-
-  private:
-    Tweener& tw_;
-};
+using Host = bac::test::RecordingHost;
 
 std::string chip(int n, int value) {
     return "{ \"name\": \"delChip" + std::to_string(n) +

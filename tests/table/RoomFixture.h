@@ -9,48 +9,12 @@
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "roads/RoadComponents.h"
+#include "support/RecordingRoomHost.h"
 #include "table/BRoom.h"
-#include "table/RoomHost.h"
 #include "table/TableComponents.h"
 #include "ui/UiComponents.h"
 
 namespace bac::test {
-
-struct Sound {
-    std::string kind;  // "effect", "voice", "num"
-    int id = 0;
-    double at = 0;
-    bool operator==(const Sound&) const = default;
-};
-
-class RecordingHost : public RoomHost {
-  public:
-    explicit RecordingHost(platform::Tweener& tweener) : tweener_(tweener) {}
-    core::MyInfo info;
-    std::vector<std::vector<std::uint8_t>> sent;
-    std::vector<Sound> sounds;
-    std::vector<bool> showRoom;
-
-    core::MyInfo& GetMyInfo() override { return info; }
-    void SendBody(std::span<const std::uint8_t> body) override {
-        sent.emplace_back(body.begin(), body.end());
-    }
-    void EffectPlay(int id) override { sounds.push_back({"effect", id, tweener_.time()}); }
-    void VoicePlay(int id) override { sounds.push_back({"voice", id, tweener_.time()}); }
-    void PlayNum(int id) override { sounds.push_back({"num", id, tweener_.time()}); }
-    void ShowRoom(bool show) override { showRoom.push_back(show); }
-
-    std::vector<double> times(const std::string& kind, int id) const {
-        std::vector<double> out;
-        for (const auto& s : sounds)
-            if (s.kind == kind && s.id == id)
-                out.push_back(s.at);
-        return out;
-    }
-
-  private:
-    platform::Tweener& tweener_;
-};
 
 inline constexpr double kFrame = 1.0 / 60;
 
