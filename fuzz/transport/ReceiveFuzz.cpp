@@ -72,6 +72,8 @@ class Oracle {
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(pos));
     }
 
+    size_t held() const { return held_.size(); }
+
     std::vector<Bytes> bodies;
 
   private:
@@ -120,6 +122,9 @@ void framed(FuzzedDataProvider& in) {
     std::vector<Bytes> got;
     bac::transport::FrameReader reader(
         [&](std::span<const uint8_t> b) { got.emplace_back(b.begin(), b.end()); });
+    // The bytes waiting in the ring between messages are part of the cutting state: they must be
+    // exactly the oracle's unfinished frame, whatever shortcut the reader took.
+    Oracle oracle;
     size_t at = 0;
     while (at < stream.size()) {
         size_t n = in.remaining_bytes() > 0 ? in.ConsumeIntegralInRange<size_t>(1, 2000)
@@ -129,9 +134,12 @@ void framed(FuzzedDataProvider& in) {
             static_cast<size_t>(bac::RECV_RING_LIMIT - 1 - reader.ring().GetValidCount());
         n = std::min({n, stream.size() - at, room});
         reader.feed(stream.subspan(at, n));
+        oracle.feed(stream.subspan(at, n));
+        check(static_cast<size_t>(reader.ring().GetValidCount()) == oracle.held());
         at += n;
     }
     check(got == want);
+    check(oracle.bodies == want);
 }
 
 }  // namespace
