@@ -25,6 +25,18 @@ namespace {
 
 constexpr float kLineHeight = 32;
 constexpr std::uint64_t kKeepFrames = 300;
+// A subtree with at least this many quads, none of its children's subtrees that many, keeps
+// its finished pixels.
+constexpr std::size_t kGroupQuads = 48;
+constexpr SDL_Rect kScreen{0, 0, kScreenWidth, kScreenHeight};
+// A tinted blit runs the blitter's generic per-pixel loop; from this many pixels on, a tint
+// that holds is baked into a copy of the sprite, which blends by the fast loop.
+constexpr int kBakePixels = 128 * 128;
+constexpr std::uint32_t kNoTint = 0xFFFFFFFF;
+
+std::uint32_t pack(SDL_Color c) {
+    return std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
+}
 
 SDL_Color to_sdl(Color c) {
     auto ch = [](float v) {
@@ -44,6 +56,57 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+bool upright(const std::array<SDL_FPoint, 4>& q) {
+    return q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x &&
+           q[0].x < q[1].x && q[0].y < q[3].y;
+}
+
+// The pixel rectangle the software blitter fills for an upright quad: it truncates the corner
+// and the size.
+SDL_Rect blit_rect(const std::array<SDL_FPoint, 4>& q) {
+    return {int(q[0].x), int(q[0].y), std::max(int(q[1].x - q[0].x), 1),
+            std::max(int(q[3].y - q[0].y), 1)};
+}
+
+// Pixels a quad may touch (with a pixel to spare), within its clip.
+SDL_Rect touched(const std::array<SDL_FPoint, 4>& q, const SDL_Rect& clip) {
+    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+    for (auto& p : q) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    // Far off screen (or not a number): the clip bounds it anyway.
+    auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, -1e6f, 1e6f) : 0.0f; };
+    const int ix0 = int(std::floor(bound(x0))) - 1, iy0 = int(std::floor(bound(y0))) - 1;
+    const int ix1 = int(std::ceil(bound(x1))) + 1, iy1 = int(std::ceil(bound(y1))) + 1;
+    return intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, clip);
+}
+
+bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+}  // namespace
+
+namespace {
+
+// The tint as the blitter applies it: each channel times the tint's, over 255, alpha too.
+void bake_tint(SDL_Surface* s, std::uint32_t tint) {
+    const std::uint32_t ta = tint >> 24, tr = (tint >> 16) & 0xFF, tg = (tint >> 8) & 0xFF,
+                        tb = tint & 0xFF;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const std::uint32_t p = row[x];
+            row[x] = ((p >> 24) * ta / 255) << 24 | (((p >> 16) & 0xFF) * tr / 255) << 16 |
+                     (((p >> 8) & 0xFF) * tg / 255) << 8 | ((p & 0xFF) * tb / 255);
+        }
+    }
+}
+
 }  // namespace
 
 bool quad_contains(const std::array<SDL_FPoint, 4>& q, float x, float y) {
@@ -58,8 +121,28 @@ bool quad_contains(const std::array<SDL_FPoint, 4>& q, float x, float y) {
     return pos == 0 || neg == 0;
 }
 
+bool SceneRenderer::Cmd::operator==(const Cmd& o) const {
+    if (tex != o.tex || tex_id != o.tex_id || entry != o.entry || tex_w != o.tex_w ||
+        tex_h != o.tex_h || !same_rect(src, o.src) || !same_rect(clip, o.clip) ||
+        opaque != o.opaque || col.r != o.col.r || col.g != o.col.g || col.b != o.col.b ||
+        col.a != o.col.a)
+        return false;
+    for (std::size_t i = 0; i < q.size(); ++i)
+        if (q[i].x != o.q[i].x || q[i].y != o.q[i].y)
+            return false;
+    return true;
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, SpriteCatalogue& sprites)
     : renderer_(renderer), fonts_(fonts), sprites_(sprites) {
+    // The shortcuts pay off where every pixel is the processor's work; they need the pixels of
+    // the target read back.
+    SDL_RendererInfo info{};
+    software_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    shortcuts_ = software_;
+    // Page i shows as texture id i + 1.
+    next_id_ = std::uint64_t(sprites_.page_count()) + 1;
     for (int i = 0; i < sprites_.page_count(); ++i) {
         SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, sprites_.page(i));
         if (!t)
@@ -80,6 +163,12 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [k, t] : images_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
+    for (auto& [k, r] : regions_)
+        if (r.texture)
+            SDL_DestroyTexture(r.texture);
+    for (auto& [k, t] : scaled_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
 }
 
 void SceneRenderer::draw(const Scene& scene, double time) {
@@ -87,10 +176,26 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     time_ = time;
     quads_ = 0;
     batches_ = 0;
+    reused_ = 0;
     targets_.clear();
     vertices_.clear();
     indices_.clear();
+    cmds_.clear();
+    groups_.clear();
     batch_texture_ = nullptr;
+    walk_clip_ = kScreen;
+    // Kept and pre-scaled pixels stand for logical pixels only where the target shows them
+    // one to one.
+    {
+        int ow = 0, oh = 0;
+        float sx = 0, sy = 0;
+        SDL_Rect vp{};
+        SDL_RenderGetScale(renderer_, &sx, &sy);
+        SDL_RenderGetViewport(renderer_, &vp);
+        one_to_one_ = shortcuts_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 &&
+                      ow == kScreenWidth && oh == kScreenHeight && sx == 1.0f && sy == 1.0f &&
+                      same_rect(vp, kScreen);
+    }
     // Untextured quads (the caret) blend with the draw colour's blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     clip_ = {0, 0, kScreenWidth, kScreenHeight};
@@ -105,18 +210,29 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         for (auto& root : scene.roots())
             if (root->name() == name)
                 draw_node(*root, Walk{});
+    // The walk only gathered; now the quads go to the renderer.
+    std::size_t at = one_to_one_ ? first_visible() : 0;
+    for (const Group& g : groups_) {
+        if (g.begin < at)
+            continue;
+        run_range(at, g.begin);
+        run_group(g, at);
+        at = g.end;
+    }
+    run_range(at, cmds_.size());
     flush();
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % 60 == 0)
         evict();
 }
 
-void SceneRenderer::draw_node(const Node& node, Walk walk) {
+std::size_t SceneRenderer::draw_node(const Node& node, Walk walk) {
     if (node.is_destroyed() || !node.active_self())
-        return;
+        return 0;
     if (walk.clip.w <= 0 || walk.clip.h <= 0)
-        return;
-    set_clip(walk.clip);
+        return 0;
+    const std::size_t begin = cmds_.size();
+    walk_clip_ = walk.clip;
     draw_widgets(node, walk);
     if (auto* sv = node.get<ScrollView>()) {
         // Children show through the view's area only, moved by how far it is scrolled.
@@ -133,8 +249,98 @@ void SceneRenderer::draw_node(const Node& node, Walk walk) {
         walk.clip = intersect(walk.clip, area);
         walk.scroll = walk.scroll + sv->offset();
     }
+    std::size_t biggest = 0;
     for (auto& child : node.children())
-        draw_node(*child, walk);
+        biggest = std::max(biggest, draw_node(*child, walk));
+    const std::size_t count = cmds_.size() - begin;
+    if (count >= kGroupQuads && biggest < kGroupQuads)
+        groups_.push_back(Group{&node, begin, cmds_.size()});
+    return count;
+}
+
+std::size_t SceneRenderer::first_visible() const {
+    // An opaque sprite filling the whole target hides whatever was drawn before it.
+    for (std::size_t i = cmds_.size(); i-- > 0;) {
+        const Cmd& c = cmds_[i];
+        if (!c.tex || !c.opaque || c.col.a != 255 || !same_rect(c.clip, kScreen) || !upright(c.q))
+            continue;
+        const SDL_Rect r = blit_rect(c.q);
+        if (r.x <= 0 && r.y <= 0 && r.x + r.w >= kScreenWidth && r.y + r.h >= kScreenHeight)
+            return i;
+    }
+    return 0;
+}
+
+void SceneRenderer::run_range(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+        run(cmds_[i]);
+}
+
+void SceneRenderer::run_group(const Group& g, std::size_t first) {
+    if (!one_to_one_) {
+        run_range(g.begin, g.end);
+        return;
+    }
+    SDL_Rect area{0, 0, 0, 0};
+    for (std::size_t i = g.begin; i < g.end; ++i) {
+        const SDL_Rect t = touched(cmds_[i].q, intersect(cmds_[i].clip, kScreen));
+        if (t.w <= 0 || t.h <= 0)
+            continue;
+        if (area.w <= 0)
+            area = t;
+        else
+            SDL_UnionRect(&area, &t, &area);
+    }
+    if (area.w <= 0 || area.h <= 0)
+        return;
+    // The kept pixels hold what lay under the subtree too: they stand while the quads drawn
+    // there before it are the same.
+    under_.clear();
+    for (std::size_t i = first; i < g.begin; ++i) {
+        const SDL_Rect t = touched(cmds_[i].q, intersect(cmds_[i].clip, kScreen));
+        if (SDL_HasIntersection(&t, &area))
+            under_.push_back(cmds_[i]);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Region& r = regions_[g.node];
+    r.used = frame_;
+    const std::size_t n = g.end - g.begin;
+    const bool same = r.texture && same_rect(r.rect, area) && r.target == target &&
+                      r.cmds.size() == n &&
+                      std::equal(r.cmds.begin(), r.cmds.end(), cmds_.begin() + long(g.begin)) &&
+                      r.under == under_;
+    if (same) {
+        flush();
+        batch_texture_ = nullptr;
+        clip_ = kScreen;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, r.texture, nullptr, &area);
+        ++reused_;
+        return;
+    }
+    run_range(g.begin, g.end);
+    flush();
+    batch_texture_ = nullptr;
+    r.cmds.assign(cmds_.begin() + long(g.begin), cmds_.begin() + long(g.end));
+    r.under = under_;
+    r.target = target;
+    r.pixels.resize(std::size_t(area.w) * std::size_t(area.h));
+    if (r.texture && !same_rect(r.rect, area)) {
+        SDL_DestroyTexture(r.texture);
+        r.texture = nullptr;
+    }
+    r.rect = area;
+    if (!r.texture) {
+        r.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                      area.w, area.h);
+        if (r.texture)
+            SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
+    }
+    if (!r.texture ||
+        SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, r.pixels.data(),
+                             area.w * 4) != 0 ||
+        SDL_UpdateTexture(r.texture, nullptr, r.pixels.data(), area.w * 4) != 0)
+        r.cmds.clear();  // never matches: drawn afresh next frame
 }
 
 std::array<SDL_FPoint, 4> SceneRenderer::quad(const Node& node, const Walk& walk, float cx,
@@ -149,19 +355,40 @@ std::array<SDL_FPoint, 4> SceneRenderer::quad(const Node& node, const Walk& walk
     return out;
 }
 
-void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect src,
-                             const std::array<SDL_FPoint, 4>& q, Color c, bool opaque) {
-    const SDL_Color col = to_sdl(c);
-    if (col.a == 0)
+void SceneRenderer::textured(SDL_Texture* tex, std::uint64_t tex_id, int tex_w, int tex_h,
+                             SDL_Rect src, const std::array<SDL_FPoint, 4>& q, Color c, bool opaque,
+                             const SpriteEntry* entry) {
+    Cmd cmd;
+    cmd.col = to_sdl(c);
+    if (cmd.col.a == 0)
         return;
+    cmd.tex = tex;
+    cmd.tex_id = tex ? tex_id : 0;
+    cmd.entry = entry;
+    cmd.tex_w = tex_w;
+    cmd.tex_h = tex_h;
+    cmd.src = tex ? src : SDL_Rect{};
+    cmd.q = q;
+    cmd.opaque = opaque;
+    cmd.clip = walk_clip_;
+    cmds_.push_back(cmd);
+}
+
+void SceneRenderer::run(const Cmd& cmd) {
+    set_clip(cmd.clip);
+    SDL_Texture* tex = cmd.tex;
+    const SDL_Rect src = cmd.src;
+    const auto& q = cmd.q;
+    const SDL_Color col = cmd.col;
+    const int tex_w = cmd.tex_w, tex_h = cmd.tex_h;
+    const bool opaque = cmd.opaque;
     const float u0 = tex ? float(src.x) / float(tex_w) : 0,
                 v0 = tex ? float(src.y) / float(tex_h) : 0;
     const float u1 = tex ? float(src.x + src.w) / float(tex_w) : 0;
     const float v1 = tex ? float(src.y + src.h) / float(tex_h) : 0;
     // An upright, unmirrored rectangle goes through the renderer's blitter, which is several
     // times cheaper in software than filling two triangles; drawing order stays as queued.
-    if (q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[3].x && q[1].x == q[2].x &&
-        q[0].x < q[1].x && q[0].y < q[3].y) {
+    if (upright(q)) {
         flush();
         batch_texture_ = nullptr;
         const SDL_FRect dst{q[0].x, q[0].y, q[1].x - q[0].x, q[3].y - q[0].y};
@@ -171,12 +398,44 @@ void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect sr
             SDL_RenderFillRectF(renderer_, &dst);
             return;
         }
-        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(tex, col.a);
+        // A stretched blit costs the blitter several times a plain one per pixel: the sprite
+        // drawn at that size once gives the same pixels.
+        SDL_Rect from = src;
+        SDL_Color mod = col;
+        const SDL_Rect to = blit_rect(q);
+        const bool tinted = pack(col) != kNoTint;
+        const bool stretched = to.w != src.w || to.h != src.h;
+        // An opaque sprite copied as it is stretches by the plain stretcher already.
+        const bool blended = tinted || !opaque;
+        if (one_to_one_ && cmd.entry && blended &&
+            (stretched || (tinted && to.w * to.h >= kBakePixels))) {
+            // Cut by the screen's edge, the renderer stretches first with the plain stretcher.
+            const bool cut =
+                to.x < 0 || to.y < 0 || to.x + to.w > kScreenWidth || to.y + to.h > kScreenHeight;
+            ScaledKey key{cmd.entry, to.w, to.h, kNoTint, cut};
+            if (tinted && to.w * to.h >= kBakePixels) {
+                ScaledKey baked{cmd.entry, to.w, to.h, pack(col), cut};
+                auto& asked = tints_asked_[baked];
+                if (scaled_.count(baked) || asked + 1 == frame_)
+                    key = baked;
+                asked = frame_;
+            }
+            if (SDL_Texture* t = scaled_texture(key)) {
+                tex = t;
+                from = {0, 0, to.w, to.h};
+                if (key.tint != kNoTint)
+                    mod = {255, 255, 255, 255};
+            }
+        }
+        SDL_SetTextureColorMod(tex, mod.r, mod.g, mod.b);
+        SDL_SetTextureAlphaMod(tex, mod.a);
         const bool plain = col.a == 255 && opaque;
         if (plain)
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-        SDL_RenderCopyF(renderer_, tex, &src, &dst);
+        if (tex == cmd.tex)
+            SDL_RenderCopyF(renderer_, tex, &from, &dst);
+        else
+            SDL_RenderCopy(renderer_, tex, &from, &to);
         if (plain)
             SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -197,8 +456,56 @@ void SceneRenderer::textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect sr
     ++quads_;
 }
 
+SDL_Texture* SceneRenderer::scaled_texture(const ScaledKey& key) {
+    const SpriteEntry& e = *key.entry;
+    const int w = key.w, h = key.h;
+    auto [it, fresh] = scaled_.try_emplace(key);
+    it->second.used = frame_;
+    if (!fresh)
+        return it->second.texture;
+    SDL_Surface* page = e.page < sprites_.page_count() ? sprites_.page(e.page) : nullptr;
+    if (!page || e.w <= 0 || e.h <= 0 || w > 4 * kScreenWidth || h > 4 * kScreenHeight)
+        return nullptr;
+    // A view of the sprite's part of the page, stretched as the renderer stretches it, with no
+    // blending.
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+        static_cast<std::uint8_t*>(page->pixels) + e.y * page->pitch + e.x * 4, e.w, e.h, 32,
+        page->pitch, SDL_PIXELFORMAT_ARGB8888);
+    // The renderer stretches a smoothed texture by the linear stretcher into a copy, then
+    // blits that; a nearest-pixel one by the blending loop (which another format forces), or
+    // by the plain stretcher where the screen's edge cuts it.
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_Texture* t = e.page < int(pages_.size()) ? pages_[std::size_t(e.page)] : nullptr)
+        SDL_GetTextureScaleMode(t, &mode);
+    const bool linear = mode != SDL_ScaleModeNearest;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(
+        0, w, h, 32,
+        linear || key.plain_stretch ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_ABGR8888);
+    if (part && out) {
+        SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+        SDL_Rect all{0, 0, w, h};
+        const int stretched = linear ? SDL_SoftStretchLinear(part, nullptr, out, &all)
+                                     : SDL_BlitScaled(part, nullptr, out, &all);
+        SDL_Surface* argb =
+            stretched == 0 ? SDL_ConvertSurfaceFormat(out, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (argb) {
+            if (key.tint != kNoTint)
+                bake_tint(argb, key.tint);
+            it->second.texture = SDL_CreateTextureFromSurface(renderer_, argb);
+            if (it->second.texture)
+                SDL_SetTextureBlendMode(it->second.texture, SDL_BLENDMODE_BLEND);
+            SDL_FreeSurface(argb);
+        }
+    }
+    if (part)
+        SDL_FreeSurface(part);
+    if (out)
+        SDL_FreeSurface(out);
+    return it->second.texture;
+}
+
 void SceneRenderer::solid(const std::array<SDL_FPoint, 4>& q, Color c) {
-    textured(nullptr, 0, 0, {}, q, c);
+    textured(nullptr, 0, 0, 0, {}, q, c);
 }
 
 void SceneRenderer::set_clip(const SDL_Rect& clip) {
@@ -228,8 +535,9 @@ void SceneRenderer::sprite(const Node& node, const Walk& walk, const std::string
         h = float(e.h);
     }
     SDL_Texture* page = e.page < int(pages_.size()) ? pages_[std::size_t(e.page)] : nullptr;
-    textured(page, SpriteCatalogue::kPageSize, SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h},
-             quad(node, walk, cx, cy, w, h), c, is_opaque(e));
+    textured(page, std::uint64_t(e.page) + 1, SpriteCatalogue::kPageSize,
+             SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, quad(node, walk, cx, cy, w, h), c,
+             is_opaque(e), &e);
 }
 
 bool SceneRenderer::is_opaque(const SpriteEntry& e) {
@@ -261,6 +569,7 @@ SceneRenderer::TextTexture* SceneRenderer::text_texture(const std::string& t) {
             made.texture = SDL_CreateTextureFromSurface(renderer_, s);
             made.w = s->w;
             made.h = s->h;
+            made.id = next_id_++;
             SDL_FreeSurface(s);
             if (made.texture)
                 SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_BLEND);
@@ -280,7 +589,8 @@ float SceneRenderer::text(const Node& node, const Walk& walk, const std::string&
         return 0;
     const float w = float(tt->w), h = float(tt->h);
     const float cx = centred ? lx : lx + w / 2;
-    textured(tt->texture, tt->w, tt->h, {0, 0, tt->w, tt->h}, quad(node, walk, cx, cy, w, h), c);
+    textured(tt->texture, tt->id, tt->w, tt->h, {0, 0, tt->w, tt->h},
+             quad(node, walk, cx, cy, w, h), c);
     return w;
 }
 
@@ -294,13 +604,10 @@ SceneRenderer::ImageTexture* SceneRenderer::image_texture(const Image& image) {
     // than a hash of a 256 x 256 code each frame).
     if (slot.texture && slot.w == d.width && slot.h == d.height && slot.pixels == d.rgba)
         return &slot;
-    if (slot.texture) {
-        if (slot.texture == batch_texture_) {
-            flush();
-            batch_texture_ = nullptr;
-        }
+    // Quads are drawn after the walk: a picture replaced during it must not take a texture
+    // that a gathered quad still names (each image is drawn once per frame, by its own node).
+    if (slot.texture)
         SDL_DestroyTexture(slot.texture);
-    }
     slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                      d.width, d.height);
     if (!slot.texture)
@@ -309,6 +616,7 @@ SceneRenderer::ImageTexture* SceneRenderer::image_texture(const Image& image) {
     SDL_SetTextureBlendMode(slot.texture, SDL_BLENDMODE_BLEND);
     slot.w = d.width;
     slot.h = d.height;
+    slot.id = next_id_++;
     slot.pixels = d.rgba;
     return &slot;
 }
@@ -347,7 +655,7 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
     }
     if (auto* img = node.get<Image>()) {
         if (ImageTexture* it = image_texture(*img)) {
-            textured(it->texture, it->w, it->h, {0, 0, it->w, it->h},
+            textured(it->texture, it->id, it->w, it->h, {0, 0, it->w, it->h},
                      quad(node, walk, 0, 0, float(it->w), float(it->h)), Color{});
             if (w <= 0) {
                 w = float(it->w);
@@ -441,24 +749,22 @@ const SceneRenderer::Target* SceneRenderer::hit(float x, float y, bool scroll_vi
 }
 
 void SceneRenderer::evict() {
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.used > kKeepFrames) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
+    auto drop = [&](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (frame_ - it->second.used > kKeepFrames) {
+                if (it->second.texture)
+                    SDL_DestroyTexture(it->second.texture);
+                it = map.erase(it);
+            } else {
+                ++it;
+            }
         }
-    }
-    for (auto it = images_.begin(); it != images_.end();) {
-        if (frame_ - it->second.used > kKeepFrames) {
-            if (it->second.texture)
-                SDL_DestroyTexture(it->second.texture);
-            it = images_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    };
+    drop(texts_);
+    drop(images_);
+    drop(regions_);
+    drop(scaled_);
+    std::erase_if(tints_asked_, [&](const auto& kv) { return frame_ - kv.second > 1; });
 }
 
 }  // namespace bac::platform::sdl

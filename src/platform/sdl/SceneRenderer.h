@@ -70,31 +70,99 @@ class SceneRenderer {
     // Quads drawn by the last draw(), and the geometry calls they took.
     int quads_drawn() const { return quads_; }
     int batches_drawn() const { return batches_; }
+    // Busy subtrees whose picture the last draw() copied from an earlier frame.
+    int regions_reused() const { return reused_; }
+
+    // Shortcuts of the software renderer, on by default there: sprites pre-scaled to the size
+    // they are drawn at, nothing drawn under a later opaque quad that covers the screen, and
+    // the finished pixels of a busy subtree (a road: hundreds of marks) kept and copied back
+    // while neither it nor anything drawn under it changed. Each gives the same pixels as
+    // drawing everything. The kept pixels assume that every draw() starts from the same cleared
+    // target, as Window's frames and screenshots do.
+    void set_shortcuts(bool on) { shortcuts_ = on && software_; }
+    bool shortcuts() const { return shortcuts_; }
 
   private:
     struct TextTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t id = 0;
         int w = 0, h = 0;
         std::uint64_t used = 0;
     };
     struct ImageTexture {
         SDL_Texture* texture = nullptr;
+        std::uint64_t id = 0;
         int w = 0, h = 0;
         std::vector<std::uint8_t> pixels;
         std::uint64_t used = 0;
     };
+    // One quad to draw, as gathered by the walk of the tree and run after it.
+    struct Cmd {
+        SDL_Texture* tex = nullptr;          // nullptr: a solid colour
+        std::uint64_t tex_id = 0;            // what the texture shows (a new id for new pixels)
+        const SpriteEntry* entry = nullptr;  // the sprite, when tex is a sprite page
+        int tex_w = 0, tex_h = 0;
+        SDL_Rect src{};
+        std::array<SDL_FPoint, 4> q{};
+        SDL_Color col{};
+        bool opaque = false;
+        SDL_Rect clip{};
+        bool operator==(const Cmd& o) const;
+    };
+    // The commands of one busy subtree, [begin, end).
+    struct Group {
+        const Node* node;
+        std::size_t begin, end;
+    };
+    struct Region {
+        SDL_Texture* texture = nullptr;
+        SDL_Rect rect{};
+        SDL_Texture* target = nullptr;
+        std::vector<Cmd> cmds, under;  // what the kept pixels show
+        std::vector<std::uint32_t> pixels;
+        std::uint64_t used = 0;
+    };
+    struct Scaled {
+        SDL_Texture* texture = nullptr;
+        std::uint64_t used = 0;
+    };
+    // A sprite at a size, with a tint baked in (white: none), stretched as the blitter would:
+    // by its plain stretcher or by its blending loop (they pick different source pixels).
+    struct ScaledKey {
+        const SpriteEntry* entry;
+        int w, h;
+        std::uint32_t tint;
+        bool plain_stretch;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        std::size_t operator()(const ScaledKey& k) const {
+            return std::hash<const void*>()(k.entry) ^ (std::size_t(k.w) << 20) ^
+                   (std::size_t(k.h) << 40) ^ (std::size_t(k.tint) * 0x9E3779B97F4A7C15ull) ^
+                   std::size_t(k.plain_stretch);
+        }
+    };
+
     struct Walk {
         Vec3 scroll{};  // offsets of the scroll views above
         SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight};
     };
 
-    void draw_node(const Node& node, Walk walk);
+    // Returns how many commands the subtree gave.
+    std::size_t draw_node(const Node& node, Walk walk);
+    void run(const Cmd& c);
+    void run_range(std::size_t begin, std::size_t end);
+    void run_group(const Group& g, std::size_t first);
+    // The last command that hides everything before it, or 0.
+    std::size_t first_visible() const;
+    SDL_Texture* scaled_texture(const ScaledKey& key);
     void draw_widgets(const Node& node, const Walk& walk);
     // A rectangle of the node's local space (centre cx, cy) with a texture part.
     std::array<SDL_FPoint, 4> quad(const Node& node, const Walk& walk, float cx, float cy, float w,
                                    float h) const;
-    void textured(SDL_Texture* tex, int tex_w, int tex_h, SDL_Rect src,
-                  const std::array<SDL_FPoint, 4>& q, Color c, bool opaque = false);
+    void textured(SDL_Texture* tex, std::uint64_t tex_id, int tex_w, int tex_h, SDL_Rect src,
+                  const std::array<SDL_FPoint, 4>& q, Color c, bool opaque = false,
+                  const SpriteEntry* entry = nullptr);
     void sprite(const Node& node, const Walk& walk, const std::string& name, float cx, float cy,
                 float w, float h, Color c);
     void solid(const std::array<SDL_FPoint, 4>& q, Color c);
@@ -131,6 +199,21 @@ class SceneRenderer {
     std::vector<int> indices_;
     SDL_Texture* batch_texture_ = nullptr;
     SDL_Rect clip_{0, 0, kScreenWidth, kScreenHeight};
+    // The frame's commands and busy subtrees (kept across frames to allocate nothing).
+    std::vector<Cmd> cmds_;
+    std::vector<Group> groups_;
+    std::vector<Cmd> under_;
+    SDL_Rect walk_clip_{0, 0, kScreenWidth, kScreenHeight};
+    std::unordered_map<const Node*, Region> regions_;
+    std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    // Tinted sizes asked for, with the last frame: a tint is baked once it holds for two frames
+    // (a fade asks for a new one every frame).
+    std::unordered_map<ScaledKey, std::uint64_t, ScaledHash> tints_asked_;
+    std::uint64_t next_id_ = 1;
+    bool software_ = false;
+    bool shortcuts_ = false;
+    bool one_to_one_ = false;  // this frame's target shows logical pixels unscaled
+    int reused_ = 0;
 };
 
 // True when the point lies inside the convex quad.
