@@ -39,7 +39,11 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     if (held_ > 0) {
         size_t start = 0;  // bytes of the copy already cut
         size_t taken = 0;  // bytes of the message already copied
-        recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
+        // A long frame gathers over many messages: the held bytes are copied out only once the
+        // message brings what the next step needs.
+        if (rest.size() >= missing_) {
+            recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
+        }
         for (;;) {
             if (rest.size() - taken < missing_) {
                 // The message ends first: the ring keeps what is not cut yet and the whole
