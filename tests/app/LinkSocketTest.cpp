@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/LinkSocket.h"
+#include "support/TempDir.h"
 
 using bac::app::LinkSocket;
 using Handover = LinkSocket::Handover;
@@ -22,14 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/bac-link-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string sock() const { return (path / "s.sock").string(); }
+// Under /tmp whatever TMPDIR says: a Unix socket's path has room for about a hundred bytes.
+struct TempDir : bac::test::TempDir {
+    TempDir() : bac::test::TempDir("bac-link", "/tmp") {}
+    std::string sock() const { return file("s.sock"); }
 };
 
 // Hands `url` over on a thread while the main thread polls the listener, as the running client's
@@ -193,7 +190,7 @@ TEST(LinkSocket, ASocketOfAnotherUserNeitherReceivesNorIsReplaced) {
     if (getuid() != 0)
         GTEST_SKIP() << "needs root to play another user";
     TempDir dir;
-    fs::permissions(dir.path, fs::perms::all);
+    fs::permissions(dir.path(), fs::perms::all);
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);
     ASSERT_EQ(pipe(done), 0);

@@ -4,25 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "protocol/SessionRecords.h"
+#include "support/ChildProcess.h"
+#include "support/ControlClient.h"
+#include "support/TempDir.h"
 #include "transport/CMarshal.h"
 #include "transport/FrameFormat.h"
 #include "transport/JvCrypt.h"
@@ -32,6 +27,8 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Bytes = std::vector<uint8_t>;
+using bac::test::ChildProcess;
+using bac::test::ControlClient;
 
 namespace {
 
@@ -130,89 +127,9 @@ struct FakeGameServer {
     }
 };
 
-// baccarat-client as a child process with its standard input and output on pipes.
-struct ClientProcess {
-    pid_t pid = -1;
-    FILE* to = nullptr;
-    FILE* from = nullptr;
-    std::string stderr_path;
-
-    explicit ClientProcess(const std::vector<std::string>& args) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        const char* tmp = std::getenv("TMPDIR");
-        stderr_path =
-            std::string(tmp ? tmp : "/tmp") + "/bac-e2e-" + std::to_string(getpid()) + ".log";
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            int err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to = fdopen(in[1], "w");
-        from = fdopen(out[0], "r");
-    }
-
-    nlohmann::json line() {
-        char buf[1 << 16];
-        if (!from || !std::fgets(buf, sizeof buf, from))
-            return nlohmann::json{{"eof", true}};
-        return nlohmann::json::parse(buf, nullptr, false);
-    }
-
-    nlohmann::json ask(const nlohmann::json& cmd) {
-        std::fputs((cmd.dump() + "\n").c_str(), to);
-        std::fflush(to);
-        return line();
-    }
-
-    int wait_exit() {
-        if (to) {
-            std::fclose(to);
-            to = nullptr;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string log() const {
-        std::ifstream f(stderr_path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-
-    ~ClientProcess() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (to)
-            std::fclose(to);
-        if (from)
-            std::fclose(from);
-        std::remove(stderr_path.c_str());
-    }
-};
-
-int unused_port() {
-    asio::io_context io;
-    tcp::acceptor a(io, tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    return a.local_endpoint().port();
+std::string client_program() {
+    const char* bin = std::getenv("BAC_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/src/app/baccarat-client";
 }
 
 }  // namespace
@@ -220,13 +137,16 @@ int unused_port() {
 TEST(ClientEndToEnd, LoginButtonHandshakeKeepaliveAndRefusalWith4403) {
     FakeGameServer server;
     server.start();
-    const std::string bin = std::string(std::getenv("BAC_BINARY_DIR")) + "/src/app/baccarat-client";
     const std::string src = std::getenv("BAC_SOURCE_DIR");
-    const std::string feeds = "http://127.0.0.1:" + std::to_string(unused_port());
-    ClientProcess client({bin, "--headless", "--control", "--config", src + "/config/client.toml",
-                          "--assets", src + "/assets/scene", "--set",
+    const std::string feeds = "http://127.0.0.1:" + std::to_string(bac::test::unused_port());
+    bac::test::TempDir dir("bac-e2e");
+    ControlClient client({client_program(), "--headless", "--control", "--config",
+                          src + "/config/client.toml", "--assets", src + "/assets/scene", "--set",
                           "endpoints.game_server=ws://127.0.0.1:" + std::to_string(server.port()),
-                          "--set", "endpoints.feed_origin=" + feeds});
+                          "--set", "endpoints.feed_origin=" + feeds},
+                         dir.file("client.log"));
+    ChildProcess& process = client.process();
+    ASSERT_TRUE(process.started()) << process.error();
     auto ready = client.line();
     ASSERT_EQ(ready.value("ready", false), true) << ready.dump();
     EXPECT_EQ(ready.value("version", ""), "0.1.0");
@@ -236,13 +156,9 @@ TEST(ClientEndToEnd, LoginButtonHandshakeKeepaliveAndRefusalWith4403) {
     ASSERT_EQ(tapped["ok"], true) << tapped.dump();
 
     // Bounded by a number of polls, not by a clock: each poll waits 0.1 s of frames.
-    nlohmann::json label;
-    for (int i = 0; i < 200; ++i) {
-        label = client.ask({{"cmd", "get"}, {"path", "PanelPopupM/Disconnect/LabelMessage"}});
-        if (label.value("active", false))
-            break;
-        client.ask({{"cmd", "wait"}, {"seconds", 0.1}});
-    }
+    auto label = client.wait_for(
+        "PanelPopupM/Disconnect/LabelMessage",
+        [](const nlohmann::json& j) { return j.value("active", false); }, 200);
     EXPECT_EQ(label["text"], "This service is not available in your region.") << label.dump();
     EXPECT_EQ(label["active"], true);
 
@@ -252,7 +168,7 @@ TEST(ClientEndToEnd, LoginButtonHandshakeKeepaliveAndRefusalWith4403) {
     EXPECT_EQ(client.ask({{"cmd", "get"}, {"path", "PanelLoginPage"}})["active"], true);
     EXPECT_EQ(client.ask({{"cmd", "wait"}, {"seconds", 0.5}})["ok"], true);
     EXPECT_EQ(client.ask({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(client.wait_exit(), 0);
+    EXPECT_EQ(process.wait_exit(), 0);
 
     if (server.thread.joinable())
         server.thread.join();
@@ -260,20 +176,21 @@ TEST(ClientEndToEnd, LoginButtonHandshakeKeepaliveAndRefusalWith4403) {
     EXPECT_EQ(server.failure, "");
     EXPECT_EQ(server.seen, (std::vector<std::string>{"qid seq=0 code=205/3 size=22",
                                                      "keepalive seq=1 size=1 byte=254", "closed"}));
-    const std::string log = client.log();
+    const std::string log = process.log();
     EXPECT_NE(log.find("WS connected!"), std::string::npos) << log;
 }
 
 TEST(ClientEndToEnd, BadSettingsStopTheProgramWithOneLineNamingThem) {
-    const std::string bin = std::string(std::getenv("BAC_BINARY_DIR")) + "/src/app/baccarat-client";
     struct Case {
         const char* set;
         const char* says;
     };
+    bac::test::TempDir dir("bac-e2e");
     for (const Case& k : {Case{"endpoints.game_server=http://x", "setting endpoints.game_server"},
                           Case{"tls.verify=maybe", "setting tls.verify"},
                           Case{"nosuch.key=1", "setting nosuch.key: unknown"}}) {
-        ClientProcess client({bin, "--headless", "--set", k.set});
+        ChildProcess client({client_program(), "--headless", "--set", k.set},
+                            dir.file("client.log"));
         EXPECT_EQ(client.wait_exit(), 2) << k.set;
         const std::string log = client.log();
         EXPECT_NE(log.find(k.says), std::string::npos) << log;

@@ -6,120 +6,28 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/ControlClient.h"
+#include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using bac::test::ChildProcess;
+using bac::test::ControlClient;
 using nlohmann::json;
 
 std::string binary(const char* relative) {
     const char* bin = std::getenv("BAC_BINARY_DIR");
     return std::string(bin ? bin : ".") + "/" + relative;
 }
-
-// A program with its standard input and output on pipes and its standard error in a file.
-class Program {
-  public:
-    Program(const std::vector<std::string>& args, const fs::path& log) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            const int err = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            close(in[1]);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = fdopen(in[1], "w");
-        from_ = fdopen(out[0], "r");
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-    ~Program() {
-        if (to_)
-            std::fclose(to_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (from_)
-            std::fclose(from_);
-    }
-
-    std::string line() {
-        std::string l;
-        char buf[1 << 16];
-        while (from_ && std::fgets(buf, sizeof buf, from_)) {
-            l += buf;
-            if (l.back() == '\n') {
-                l.pop_back();
-                break;
-            }
-        }
-        return l;
-    }
-    void write(const std::string& l) {
-        std::fputs((l + "\n").c_str(), to_);
-        std::fflush(to_);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::FILE* to_ = nullptr;
-    std::FILE* from_ = nullptr;
-};
-
-// The client's control channel, one command and its answer at a time.
-struct Control {
-    Program& p;
-    json ask(const json& cmd) {
-        p.write(cmd.dump());
-        return json::parse(p.line(), nullptr, false);
-    }
-    json get(const std::string& path) { return ask({{"cmd", "get"}, {"path", path}}); }
-    bool tap(const std::string& path) {
-        return ask({{"cmd", "tap"}, {"path", path}})["ok"] == true;
-    }
-    void wait(double s) { ask({{"cmd", "wait"}, {"seconds", s}}); }
-    // Polls every 0.05 s of frames, at most `polls` times.
-    template <class Pred>
-    bool until(Pred pred, int polls = 400) {
-        for (int i = 0; i < polls; ++i) {
-            if (pred())
-                return true;
-            wait(0.05);
-        }
-        return pred();
-    }
-    bool active(const std::string& path) { return get(path).value("active", false); }
-    bool enabled(const std::string& path) { return get(path).value("enabled", false); }
-    std::string text(const std::string& path) { return get(path).value("text", ""); }
-};
 
 std::int64_t money(std::string s) {
     std::erase(s, ',');
@@ -152,36 +60,28 @@ Account account_in(const fs::path& db_file) {
 }
 
 TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheServer) {
-    const fs::path dir = fs::temp_directory_path() / ("bac_e2e_bet_" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    bac::test::TempDir temp("bac_e2e_bet");
+    const fs::path dir = temp.path();
     {
-        Program server(
+        ChildProcess server(
             {binary("server/baccarat-server"), "--set",
              "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
              "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
              "wallet.approval_delay_seconds=0", "--set", "rounds.bet_seconds=4", "--set",
              "rounds.shuffle_seconds=1", "--set", "rounds.pace=0.15"},
-            dir / "server.log");
-        std::map<std::string, std::string> urls;
-        const std::regex re(R"(listening (\w+) (\w+://127\.0\.0\.1:\d+))");
-        for (int i = 0; i < 3; ++i) {
-            std::smatch m;
-            const std::string l = server.line();
-            if (std::regex_match(l, m, re))
-                urls[m[1]] = m[2];
-        }
+            (dir / "server.log").string());
+        const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
 
         const std::string src = std::getenv("BAC_SOURCE_DIR");
-        Program client({binary("src/app/baccarat-client"), "--headless", "--control", "--assets",
-                        src + "/assets/scene", "--set", "endpoints.game_server=" + urls["game"],
-                        "--set", "endpoints.feed_origin=" + urls["feeds"], "--set",
-                        "endpoints.wallet_origin=" + urls["wallet"], "--set",
-                        "endpoints.qr_wallet_origin=" + urls["wallet"]},
-                       dir / "client.log");
-        Control c{client};
-        ASSERT_EQ(json::parse(client.line(), nullptr, false).value("ready", false), true);
+        ControlClient c(
+            {binary("src/app/baccarat-client"), "--headless", "--control", "--assets",
+             src + "/assets/scene", "--set", "endpoints.game_server=" + urls.url("game"), "--set",
+             "endpoints.feed_origin=" + urls.url("feeds"), "--set",
+             "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
+             "endpoints.qr_wallet_origin=" + urls.url("wallet")},
+            (dir / "client.log").string());
+        ASSERT_EQ(c.line().value("ready", false), true);
 
         ASSERT_TRUE(c.tap("PanelLoginPage/delBtnLogin"));
         ASSERT_TRUE(c.until([&] { return c.text("LobbyList/m_labelMoney") == "1,000,000 BP"; }))
@@ -262,7 +162,6 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
                                                       2000, -10000}));
         c.ask({{"cmd", "quit"}});
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zbar.h>
 
@@ -15,12 +12,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -29,109 +24,16 @@
 #include <vector>
 
 #include "PngRead.h"
+#include "support/ChildProcess.h"
+#include "support/ControlClient.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
+using bac::test::ChildProcess;
+using bac::test::ControlClient;
 using nlohmann::json;
 
 namespace {
-
-// A program with its standard input and output on pipes and its log in a file.
-struct Child {
-    pid_t pid = -1;
-    FILE* to = nullptr;
-    FILE* from = nullptr;
-    std::string log_path;
-
-    Child(const std::vector<std::string>& args, const std::string& log,
-          const std::vector<std::string>& env = {})
-        : log_path(log) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0)
-            return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            int err = open(log_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            close(in[1]);
-            close(out[0]);
-            for (const auto& e : env)
-                putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv;
-            for (const auto& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to = fdopen(in[1], "w");
-        from = fdopen(out[0], "r");
-    }
-
-    std::string text_line() {
-        char buf[1 << 16];
-        if (!from || !std::fgets(buf, sizeof buf, from))
-            return {};
-        return buf;
-    }
-    json line() {
-        const std::string s = text_line();
-        return s.empty() ? json{{"eof", true}} : json::parse(s, nullptr, false);
-    }
-    json ask(const json& cmd) {
-        std::fputs((cmd.dump() + "\n").c_str(), to);
-        std::fflush(to);
-        return line();
-    }
-    // Asks `get` until `done` holds for the answer, 0.1 s of the client's frames between tries.
-    json wait_for(const std::string& path, const std::function<bool(const json&)>& done,
-                  int tries = 300) {
-        json got;
-        for (int i = 0; i < tries; ++i) {
-            got = ask({{"cmd", "get"}, {"path", path}});
-            if (done(got))
-                return got;
-            ask({{"cmd", "wait"}, {"seconds", 0.1}});
-        }
-        return got;
-    }
-    int wait_exit() {
-        if (to) {
-            std::fclose(to);
-            to = nullptr;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    std::string log() const {
-        std::ifstream f(log_path);
-        std::stringstream s;
-        s << f.rdbuf();
-        return s.str();
-    }
-    ~Child() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (to)
-            std::fclose(to);
-        if (from)
-            std::fclose(from);
-    }
-};
 
 std::string decode_qr(const bac::platform::ImageData& img) {
     using namespace zbar;
@@ -206,15 +108,14 @@ std::vector<double> stamps(const std::string& log, const std::string& what) {
 }
 
 struct Rig {
-    fs::path dir;
+    bac::test::TempDir temp{"bac-e2e-login"};
+    fs::path dir = temp.path();
     std::string bin = std::getenv("BAC_BINARY_DIR");
     std::string src = std::getenv("BAC_SOURCE_DIR");
-    std::unique_ptr<Child> server;
+    std::unique_ptr<ChildProcess> server;
     int game = 0, feeds = 0, wallet = 0;
 
     Rig() {
-        char tmpl[] = "/tmp/bac-e2e-login-XXXXXX";
-        dir = mkdtemp(tmpl);
         std::ofstream(dir / "server.toml") << R"([listen]
 game = "127.0.0.1:0"
 feeds = "127.0.0.1:0"
@@ -244,30 +145,18 @@ end = "202001020000"
 message = "Long gone"
 ip = "10.99.99.99"
 )";
-        server = std::make_unique<Child>(
+        server = std::make_unique<ChildProcess>(
             std::vector<std::string>{bin + "/server/baccarat-server", "--config",
                                      (dir / "server.toml").string(), "--log-level", "debug"},
             (dir / "server.log").string());
-        for (int i = 0; i < 3; ++i) {
-            const std::string l = server->text_line();
-            int port = 0;
-            if (auto at = l.rfind(':'); at != std::string::npos)
-                port = std::atoi(l.c_str() + at + 1);
-            if (l.find("listening game") == 0)
-                game = port;
-            else if (l.find("listening feeds") == 0)
-                feeds = port;
-            else if (l.find("listening wallet") == 0)
-                wallet = port;
-        }
+        const auto listeners = bac::test::read_listeners(*server);
+        game = listeners.port("game");
+        feeds = listeners.port("feeds");
+        wallet = listeners.port("wallet");
     }
-    ~Rig() {
-        server.reset();
-        fs::remove_all(dir);
-    }
-
     std::vector<std::string> env() const { return {"XDG_RUNTIME_DIR=" + dir.string()}; }
-    std::unique_ptr<Child> client(const std::string& name, std::vector<std::string> extra = {}) {
+    std::unique_ptr<ControlClient> client(const std::string& name,
+                                          std::vector<std::string> extra = {}) {
         const std::string http = "http://127.0.0.1:";
         std::vector<std::string> args = {
             bin + "/src/app/baccarat-client",
@@ -286,7 +175,7 @@ ip = "10.99.99.99"
             "--set",
             "endpoints.qr_wallet_origin=" + http + std::to_string(wallet)};
         args.insert(args.end(), extra.begin(), extra.end());
-        return std::make_unique<Child>(args, (dir / (name + ".log")).string(), env());
+        return std::make_unique<ControlClient>(args, (dir / (name + ".log")).string(), env());
     }
     std::string server_log() const { return server->log(); }
 };
@@ -303,13 +192,13 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
 
     // First session: the automatic approval.
     auto c = rig.client("client1");
-    ASSERT_EQ(c->line().value("ready", false), true) << c->log();
+    ASSERT_EQ(c->line().value("ready", false), true) << c->process().log();
     auto notice = c->wait_for("PanelPopupM/PopupOK/LabelMessage", active);
     EXPECT_EQ(notice["text"], "Welcome\nto the table") << notice.dump();  // the expired one not
     EXPECT_EQ(c->ask({{"cmd", "get"}, {"path", "PanelPopupM/Update"}})["active"], false);
 
     ASSERT_EQ(c->ask({{"cmd", "tap"}, {"path", "PanelLoginPage/delBtnLogin"}})["ok"], true);
-    ASSERT_TRUE(active(c->wait_for("PanelQR", active))) << c->log();
+    ASSERT_TRUE(active(c->wait_for("PanelQR", active))) << c->process().log();
     const std::string qr_node = "PanelQR/objWebGl/m_QrTexture";
     auto size = c->ask({{"cmd", "get"}, {"path", qr_node}});
     EXPECT_EQ(size["width"], 256);
@@ -359,13 +248,13 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
     ASSERT_EQ(c->ask({{"cmd", "tap"}, {"path", "PanelSet/delClose"}})["ok"], true);
     c->ask({{"cmd", "wait"}, {"seconds", 0.5}});
     EXPECT_EQ(c->ask({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(c->wait_exit(), 0);
+    EXPECT_EQ(c->process().wait_exit(), 0);
 
     // Second session, the same account approved through the wallet simulator: the volumes return.
     auto d = rig.client("client2");
-    ASSERT_EQ(d->line().value("ready", false), true) << d->log();
+    ASSERT_EQ(d->line().value("ready", false), true) << d->process().log();
     ASSERT_EQ(d->ask({{"cmd", "tap"}, {"path", "PanelLoginPage/delBtnLogin"}})["ok"], true);
-    ASSERT_TRUE(active(d->wait_for("PanelQR", active))) << d->log();
+    ASSERT_TRUE(active(d->wait_for("PanelQR", active))) << d->process().log();
     const auto requests = matches(rig.server_log(), R"(login request (\d+) for QID)");
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(
@@ -387,21 +276,21 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
 
     // A second process hands its link to the running client and exits; the purchase finish of
     // the link reaches the server.
-    Child link({rig.bin + "/src/app/baccarat-client", "--headless", "--link",
-                "baccarat://gameClient/useToken?tradeId=T77"},
-               (rig.dir / "link.log").string(), rig.env());
+    ChildProcess link({rig.bin + "/src/app/baccarat-client", "--headless", "--link",
+                       "baccarat://gameClient/useToken?tradeId=T77"},
+                      (rig.dir / "link.log").string(), rig.env());
     EXPECT_EQ(link.wait_exit(), 0) << link.log();
-    Child refused(
+    ChildProcess refused(
         {rig.bin + "/src/app/baccarat-client", "--headless", "--link", "http://elsewhere"},
         (rig.dir / "refused.log").string(), rig.env());
     EXPECT_EQ(refused.wait_exit(), 2) << refused.log();
     for (int i = 0; i < 50 && rig.server_log().find("request 205/11 ") == std::string::npos; ++i)
         d->ask({{"cmd", "wait"}, {"seconds", 0.1}});
-    EXPECT_NE(
-        d->log().find("link from another process: baccarat://gameClient/useToken?tradeId=T77"),
-        std::string::npos)
-        << d->log();
+    EXPECT_NE(d->process().log().find(
+                  "link from another process: baccarat://gameClient/useToken?tradeId=T77"),
+              std::string::npos)
+        << d->process().log();
     EXPECT_NE(rig.server_log().find("request 205/11 "), std::string::npos) << rig.server_log();
     EXPECT_EQ(d->ask({{"cmd", "quit"}})["ok"], true);
-    EXPECT_EQ(d->wait_exit(), 0);
+    EXPECT_EQ(d->process().wait_exit(), 0);
 }

@@ -3,35 +3,27 @@
 // own transport classes. When the headless client with its control channel exists, the same
 // flow belongs in a test that drives it instead of this script.
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 
-#include "TempDir.h"
 #include "platform/WebSocketClient.h"
 #include "protocol/BetProtocol.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/TableRecords.h"
 #include "server/AccountStore.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
 #include "transport/WebGameSocket.h"
-
-extern char** environ;
 
 namespace bac::server {
 namespace {
@@ -47,99 +39,40 @@ using Bodies = std::vector<std::vector<uint8_t>>;
 // A guard against a hang, not a measurement.
 constexpr auto kGuard = std::chrono::seconds(20);
 
-class ServerProcess {
+// baccarat-server on free loopback ports with its database in `dir`, and `sets` on top.
+class ServerProcess : public test::ChildProcess {
   public:
-    ServerProcess(const testing::TempDir& dir, std::vector<std::string> sets) {
+    ServerProcess(const test::TempDir& dir, const std::vector<std::string>& sets)
+        : ChildProcess(arguments(dir, sets), dir.file("server.log")) {}
+
+    // The three "listening KIND URL" lines: kind -> port.
+    std::map<std::string, uint16_t> ports() {
+        const auto listeners = test::read_listeners(*this);
+        for (const auto& l : listeners.other) {
+            ADD_FAILURE() << "not a listening line: " << l;
+        }
+        std::map<std::string, uint16_t> p;
+        for (const auto& [kind, url] : listeners.urls) {
+            p[kind] = static_cast<uint16_t>(listeners.port(kind));
+        }
+        return p;
+    }
+
+  private:
+    static std::vector<std::string> arguments(const test::TempDir& dir,
+                                              const std::vector<std::string>& sets) {
         const char* bin = std::getenv("BAC_BINARY_DIR");
-        std::string exe = std::string(bin ? bin : ".") + "/server/baccarat-server";
-        std::vector<std::string> args{exe, "--set", "database.path=" + dir.file("e2e.db")};
+        std::vector<std::string> args{std::string(bin ? bin : ".") + "/server/baccarat-server",
+                                      "--set", "database.path=" + dir.file("e2e.db")};
         for (auto s :
              {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0"}) {
             args.insert(args.end(), {"--set", s});
         }
-        for (auto& s : sets) {
+        for (const auto& s : sets) {
             args.insert(args.end(), {"--set", s});
         }
-        std::vector<char*> argv;
-        for (auto& a : args) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        int out[2];
-        EXPECT_EQ(pipe(out), 0);
-        log_path_ = dir.file("server.log");
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-        posix_spawn_file_actions_addclose(&fa, out[0]);
-        posix_spawn_file_actions_addopen(&fa, 2, log_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
-        EXPECT_EQ(posix_spawn(&pid_, exe.c_str(), &fa, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&fa);
-        close(out[1]);
-        out_ = out[0];
+        return args;
     }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        close(out_);
-    }
-
-    // One line of standard output, or empty at the end of it.
-    std::string line() {
-        std::string l;
-        char c;
-        pollfd p{out_, POLLIN, 0};
-        while (poll(&p, 1, static_cast<int>(kGuard.count() * 1000)) > 0 && read(out_, &c, 1) == 1) {
-            if (c == '\n') {
-                return l;
-            }
-            l += c;
-        }
-        return l;
-    }
-    // The three "listening KIND URL" lines: kind -> port.
-    std::map<std::string, uint16_t> ports() {
-        std::map<std::string, uint16_t> p;
-        std::regex re(R"(listening (\w+) \w+://127\.0\.0\.1:(\d+))");
-        for (int i = 0; i < 3; ++i) {
-            std::smatch m;
-            std::string l = line();
-            if (std::regex_match(l, m, re)) {
-                p[m[1]] = static_cast<uint16_t>(std::stoi(m[2]));
-            } else {
-                ADD_FAILURE() << "not a listening line: " << l;
-            }
-        }
-        return p;
-    }
-    // SIGTERM, then the exit status.
-    int stop() {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int wait_exit() {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string log() const {
-        std::ifstream in(log_path_);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string log_path_;
 };
 
 // The client's WebGameSocket on a blocking Beast WebSocket.
@@ -243,7 +176,7 @@ std::string text(std::span<const uint8_t> f) {
 }
 
 TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
-    testing::TempDir dir;
+    test::TempDir dir("bac-server-test");
     ServerProcess server(dir, {"wallet.approval=manual", "accounts.starting_points=70000"});
     auto ports = server.ports();
     ASSERT_EQ(ports.size(), 3u);
@@ -316,7 +249,7 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
 }
 
 TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {
-    testing::TempDir dir;
+    test::TempDir dir("bac-server-test");
     ServerProcess server(dir, {"access.blocked=[\"127.0.0.1\"]"});
     auto ports = server.ports();
     Connection c(ports["game"]);
@@ -327,7 +260,7 @@ TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {
 }
 
 TEST(EndToEnd, ABadSettingStopsTheServerWithOneLine) {
-    testing::TempDir dir;
+    test::TempDir dir("bac-server-test");
     ServerProcess server(dir, {"session.keepalive=3"});
     EXPECT_EQ(server.wait_exit(), 2);
     EXPECT_EQ(server.log(), "baccarat-server: setting session.keepalive: unknown\n");

@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,7 +13,8 @@
 
 #include "platform/net/BeastWebSocketClient.h"
 #include "server/AccountStore.h"
-#include "tests/server/TempDir.h"
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
 #include "tools/swarm/SwarmPlayer.h"
 
 namespace bac::server {
@@ -29,84 +27,52 @@ std::string program() {
     return std::string(bin ? bin : ".") + "/server/baccarat-server";
 }
 
-// baccarat-server with its standard output on a pipe; the game address is read from its
+// baccarat-server with fast rounds on free loopback ports; the game address is read from its
 // "listening game URL" line.
-class ServerProcess {
+class ServerProcess : public test::ChildProcess {
   public:
-    explicit ServerProcess(const std::string& db) {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fds[1], STDOUT_FILENO);
-            close(fds[0]);
-            const std::string exe = program();
-            const std::string dbset = "database.path=\"" + db + "\"";
-            std::vector<std::string> args = {exe,
-                                             "--log-level",
-                                             "warn",
-                                             "--set",
-                                             dbset,
-                                             "--set",
-                                             "listen.game=127.0.0.1:0",
-                                             "--set",
-                                             "listen.feeds=127.0.0.1:0",
-                                             "--set",
-                                             "listen.wallet=127.0.0.1:0",
-                                             "--set",
-                                             "wallet.approval_delay_seconds=0",
-                                             "--set",
-                                             "rounds.bet_seconds=2",
-                                             "--set",
-                                             "rounds.shuffle_seconds=0.2",
-                                             "--set",
-                                             "rounds.pace=0.3",
-                                             "--set",
-                                             "rng.seed=11"};
-            std::vector<char*> argv;
-            for (auto& a : args) {
-                argv.push_back(a.data());
-            }
-            argv.push_back(nullptr);
-            execv(exe.c_str(), argv.data());
-            _exit(127);
-        }
-        close(fds[1]);
-        out_ = fdopen(fds[0], "r");
-        char line[256];
-        while (out_ && std::fgets(line, sizeof line, out_)) {
-            std::string l(line);
-            if (l.rfind("listening game ", 0) == 0) {
-                url = l.substr(15, l.find_last_not_of("\r\n") - 14);
-                break;
-            }
-        }
-    }
-    ~ServerProcess() {
-        if (pid_ > 0) {
-            stop(SIGKILL);
-        }
-        if (out_) {
-            std::fclose(out_);
-        }
-    }
-    int stop(int sig) {
-        kill(pid_, sig);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return status;
-    }
+    explicit ServerProcess(const std::string& db)
+        : ChildProcess({program(),
+                        "--log-level",
+                        "warn",
+                        "--set",
+                        "database.path=\"" + db + "\"",
+                        "--set",
+                        "listen.game=127.0.0.1:0",
+                        "--set",
+                        "listen.feeds=127.0.0.1:0",
+                        "--set",
+                        "listen.wallet=127.0.0.1:0",
+                        "--set",
+                        "wallet.approval_delay_seconds=0",
+                        "--set",
+                        "rounds.bet_seconds=2",
+                        "--set",
+                        "rounds.shuffle_seconds=0.2",
+                        "--set",
+                        "rounds.pace=0.3",
+                        "--set",
+                        "rng.seed=11"}),
+          url(test::read_listeners(*this).url("game")) {}
 
-    std::string url;
-
-  private:
-    pid_t pid_ = -1;
-    FILE* out_ = nullptr;
+    const std::string url;
 };
 
+// Runs `args` to its end; its exit code, and its standard output in `out`.
+int run(const std::vector<std::string>& args, std::string* out = nullptr) {
+    test::ChildProcess p(args);
+    std::string all;
+    while (auto l = p.read_line()) {
+        all += *l + "\n";
+    }
+    if (out) {
+        *out = all;
+    }
+    return p.wait_exit();
+}
+
 TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
-    testing::TempDir dir;
+    test::TempDir dir("bac-server-test");
     const std::string db = dir.file("k.db");
     auto factory = net::make_websocket_factory();
     swarm::SwarmStats stats;
@@ -158,8 +124,7 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     }
     server = std::make_unique<ServerProcess>(db);
     ASSERT_FALSE(server->url.empty());
-    const int status = server->stop(SIGTERM);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(server->stop(SIGTERM), 0);
     server.reset();
     {
         AccountStore store(db);
@@ -168,35 +133,25 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
         }
     }
 
-    const std::string audit = program() + " audit --db '" + db + "' > /dev/null";
-    EXPECT_EQ(std::system(audit.c_str()), 0);
+    EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
 }
 
 // The load generator's own program, briefly: every player logs in, sits, bets and is answered.
 TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
-    testing::TempDir dir;
+    test::TempDir dir("bac-server-test");
     const std::string db = dir.file("s.db");
     ServerProcess server(db);
     ASSERT_FALSE(server.url.empty());
     const char* bin = std::getenv("BAC_BINARY_DIR");
-    const std::string swarm = std::string(bin ? bin : ".") +
-                              "/tools/swarm/baccarat-swarm --players 8 --seconds 5 --tables 2 "
-                              "--server " +
-                              server.url + " > '" + dir.file("swarm.txt") + "'";
-    EXPECT_EQ(std::system(swarm.c_str()), 0);
-    server.stop(SIGTERM);
-    std::FILE* f = std::fopen(dir.file("swarm.txt").c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char line[256];
     std::string all;
-    while (std::fgets(line, sizeof line, f)) {
-        all += line;
-    }
-    std::fclose(f);
+    EXPECT_EQ(run({std::string(bin ? bin : ".") + "/tools/swarm/baccarat-swarm", "--players", "8",
+                   "--seconds", "5", "--tables", "2", "--server", server.url},
+                  &all),
+              0);
+    server.stop(SIGTERM);
     EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
     EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
-    const std::string audit = program() + " audit --db '" + db + "' > /dev/null";
-    EXPECT_EQ(std::system(audit.c_str()), 0);
+    EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
 }
 
 }  // namespace
