@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -157,8 +158,9 @@ void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
 }
 
 // 600 frames of update plus render; median and 99th percentile in milliseconds, and the
-// medians of the two halves.
-void measure_frames(benchmark::State& state, HeadlessEnv& env, sdl::Window& window) {
+// medians of the two halves. before_frame(i) runs inside the update half of frame i.
+void measure_frames(benchmark::State& state, HeadlessEnv& env, sdl::Window& window,
+                    const std::function<void(int)>& before_frame = {}) {
     std::vector<double> ms, update, render;
     using Clock = std::chrono::steady_clock;
     auto since = [](Clock::time_point t) {
@@ -168,6 +170,8 @@ void measure_frames(benchmark::State& state, HeadlessEnv& env, sdl::Window& wind
         ms.clear();
         for (int i = 0; i < 600; ++i) {
             const auto t0 = Clock::now();
+            if (before_frame)
+                before_frame(i);
             env.step(1.0 / 60);
             update.push_back(since(t0));
             const auto t1 = Clock::now();
@@ -234,6 +238,55 @@ void BM_TableFrame(benchmark::State& state) {
     measure_frames(state, env, *window);
 }
 BENCHMARK(BM_TableFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same screen while something moves in every frame: a betting countdown of 4 s with a
+// stake accepted (chips flying in) every half second, then the deal with its cards turning.
+void BM_TableFrameAnimated(benchmark::State& state) {
+    HeadlessEnv env;
+    std::string error;
+    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    build_table_screen(env, *window);
+    auto* game = bac::core::BBacaraGame::Inst(env.scene);
+    auto send = [&](const auto& rec) {
+        game->ReceiveChannelPacket(bac::CMarshal::getByteFromObject(rec));
+    };
+    std::int64_t staked = 0;
+    measure_frames(state, env, *window, [&](int frame) {
+        const int in_round = frame % 600;
+        if (in_round == 0) {
+            bac::PTGAME_PLAY_BET_START start;
+            start.byTableNo = 2;
+            start.sRemainTime = 4000;
+            send(start);
+            staked = 0;
+        } else if (in_round < 240 && in_round % 30 == 0) {
+            staked += 1000 + 500 * (in_round / 30 % 3);
+            bac::PTGAME_BET_RESULT bet;
+            bet.byTableNo = 2;
+            bet.nResult = 1;
+            bet.nPoint = 1000000 - staked;
+            bet.nBetData = {0, 0, 0, 1000 + 500 * (in_round / 30 % 3), 0};
+            bet.nMyTotBetData = {0, 0, 0, staked, 0};
+            send(bet);
+        } else if (in_round == 240) {
+            bac::PTGAME_PLAY_BET_END end;
+            end.byTableNo = 2;
+            send(end);
+        } else if (in_round == 250) {
+            bac::PTGAME_PLAY_START play;
+            play.byTableNo = 2;
+            play.sRemainCard = 300;
+            play.cardInfo = {0x41, 0x13, 0x22, 0x33, 0x43, 0x52};
+            play.byCutCard_seq = 5;
+            send(play);
+        }
+    });
+}
+BENCHMARK(BM_TableFrameAnimated)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
