@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,30 +16,26 @@ namespace {
 namespace fs = std::filesystem;
 using bac::test::ChildProcess;
 
-std::string binary(const char* relative) {
-    const char* bin = std::getenv("BAC_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/" + relative;
-}
-
 TEST(AutoPlaySession, LogsInThroughTheWalletAndReportsTheLobbyWithItsTenTables) {
     bac::test::TempDir temp("bac_autoplay");
     const fs::path dir = temp.path();
     {
         ChildProcess server(
-            {binary("server/baccarat-server"), "--set",
+            {bac::test::built_program("server/baccarat-server"), "--set",
              "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
              "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0"},
             (dir / "server.log").string());
         const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
         // The session ends by itself; its length is a guard, the lobby comes well before it.
-        ChildProcess client({binary("src/app/baccarat-client"), "--headless", "--autoplay",
-                             "--autoplay-seconds", "15", "--screenshots", (dir / "shots").string(),
-                             "--set", "endpoints.game_server=" + urls.url("game"), "--set",
-                             "endpoints.feed_origin=" + urls.url("feeds"), "--set",
-                             "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
-                             "endpoints.qr_wallet_origin=" + urls.url("wallet")},
-                            (dir / "client.log").string());
+        ChildProcess client(
+            {bac::test::built_program("src/app/baccarat-client"), "--headless", "--autoplay",
+             "--autoplay-seconds", "15", "--screenshots", (dir / "shots").string(), "--set",
+             "endpoints.game_server=" + urls.url("game"), "--set",
+             "endpoints.feed_origin=" + urls.url("feeds"), "--set",
+             "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
+             "endpoints.qr_wallet_origin=" + urls.url("wallet")},
+            (dir / "client.log").string());
         ASSERT_TRUE(client.started()) << client.error();
         std::vector<std::string> lines;
         while (auto l = client.read_line())

@@ -128,8 +128,7 @@ struct FakeGameServer {
 };
 
 std::string client_program() {
-    const char* bin = std::getenv("BAC_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/src/app/baccarat-client";
+    return bac::test::built_program("src/app/baccarat-client");
 }
 
 }  // namespace

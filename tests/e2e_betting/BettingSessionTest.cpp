@@ -24,11 +24,6 @@ using bac::test::ChildProcess;
 using bac::test::ControlClient;
 using nlohmann::json;
 
-std::string binary(const char* relative) {
-    const char* bin = std::getenv("BAC_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/" + relative;
-}
-
 std::int64_t money(std::string s) {
     std::erase(s, ',');
     return s.empty() ? -1 : std::stoll(s);
@@ -64,7 +59,7 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
     const fs::path dir = temp.path();
     {
         ChildProcess server(
-            {binary("server/baccarat-server"), "--set",
+            {bac::test::built_program("server/baccarat-server"), "--set",
              "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
              "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
              "wallet.approval_delay_seconds=0", "--set", "rounds.bet_seconds=4", "--set",
@@ -74,13 +69,13 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
 
         const std::string src = std::getenv("BAC_SOURCE_DIR");
-        ControlClient c(
-            {binary("src/app/baccarat-client"), "--headless", "--control", "--assets",
-             src + "/assets/scene", "--set", "endpoints.game_server=" + urls.url("game"), "--set",
-             "endpoints.feed_origin=" + urls.url("feeds"), "--set",
-             "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
-             "endpoints.qr_wallet_origin=" + urls.url("wallet")},
-            (dir / "client.log").string());
+        ControlClient c({bac::test::built_program("src/app/baccarat-client"), "--headless",
+                         "--control", "--assets", src + "/assets/scene", "--set",
+                         "endpoints.game_server=" + urls.url("game"), "--set",
+                         "endpoints.feed_origin=" + urls.url("feeds"), "--set",
+                         "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
+                         "endpoints.qr_wallet_origin=" + urls.url("wallet")},
+                        (dir / "client.log").string());
         ASSERT_EQ(c.line().value("ready", false), true);
 
         ASSERT_TRUE(c.tap("PanelLoginPage/delBtnLogin"));

@@ -110,7 +110,7 @@ std::vector<double> stamps(const std::string& log, const std::string& what) {
 struct Rig {
     bac::test::TempDir temp{"bac-e2e-login"};
     fs::path dir = temp.path();
-    std::string bin = std::getenv("BAC_BINARY_DIR");
+    std::string client_program = bac::test::built_program("src/app/baccarat-client");
     std::string src = std::getenv("BAC_SOURCE_DIR");
     std::unique_ptr<ChildProcess> server;
     int game = 0, feeds = 0, wallet = 0;
@@ -146,7 +146,7 @@ message = "Long gone"
 ip = "10.99.99.99"
 )";
         server = std::make_unique<ChildProcess>(
-            std::vector<std::string>{bin + "/server/baccarat-server", "--config",
+            std::vector<std::string>{bac::test::built_program("server/baccarat-server"), "--config",
                                      (dir / "server.toml").string(), "--log-level", "debug"},
             (dir / "server.log").string());
         const auto listeners = bac::test::read_listeners(*server);
@@ -159,7 +159,7 @@ ip = "10.99.99.99"
                                           std::vector<std::string> extra = {}) {
         const std::string http = "http://127.0.0.1:";
         std::vector<std::string> args = {
-            bin + "/src/app/baccarat-client",
+            client_program,
             "--headless",
             "--control",
             "--config",
@@ -276,13 +276,12 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
 
     // A second process hands its link to the running client and exits; the purchase finish of
     // the link reaches the server.
-    ChildProcess link({rig.bin + "/src/app/baccarat-client", "--headless", "--link",
-                       "baccarat://gameClient/useToken?tradeId=T77"},
-                      (rig.dir / "link.log").string(), rig.env());
+    ChildProcess link(
+        {rig.client_program, "--headless", "--link", "baccarat://gameClient/useToken?tradeId=T77"},
+        (rig.dir / "link.log").string(), rig.env());
     EXPECT_EQ(link.wait_exit(), 0) << link.log();
-    ChildProcess refused(
-        {rig.bin + "/src/app/baccarat-client", "--headless", "--link", "http://elsewhere"},
-        (rig.dir / "refused.log").string(), rig.env());
+    ChildProcess refused({rig.client_program, "--headless", "--link", "http://elsewhere"},
+                         (rig.dir / "refused.log").string(), rig.env());
     EXPECT_EQ(refused.wait_exit(), 2) << refused.log();
     for (int i = 0; i < 50 && rig.server_log().find("request 205/11 ") == std::string::npos; ++i)
         d->ask({{"cmd", "wait"}, {"seconds", 0.1}});

@@ -61,9 +61,8 @@ class ServerProcess : public test::ChildProcess {
   private:
     static std::vector<std::string> arguments(const test::TempDir& dir,
                                               const std::vector<std::string>& sets) {
-        const char* bin = std::getenv("BAC_BINARY_DIR");
-        std::vector<std::string> args{std::string(bin ? bin : ".") + "/server/baccarat-server",
-                                      "--set", "database.path=" + dir.file("e2e.db")};
+        std::vector<std::string> args{test::built_program("server/baccarat-server"), "--set",
+                                      "database.path=" + dir.file("e2e.db")};
         for (auto s :
              {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0"}) {
             args.insert(args.end(), {"--set", s});

@@ -23,8 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string program() {
-    const char* bin = std::getenv("BAC_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/server/baccarat-server";
+    return test::built_program("server/baccarat-server");
 }
 
 // baccarat-server with fast rounds on free loopback ports; the game address is read from its
@@ -142,10 +141,9 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     const std::string db = dir.file("s.db");
     ServerProcess server(db);
     ASSERT_FALSE(server.url.empty());
-    const char* bin = std::getenv("BAC_BINARY_DIR");
     std::string all;
-    EXPECT_EQ(run({std::string(bin ? bin : ".") + "/tools/swarm/baccarat-swarm", "--players", "8",
-                   "--seconds", "5", "--tables", "2", "--server", server.url},
+    EXPECT_EQ(run({test::built_program("tools/swarm/baccarat-swarm"), "--players", "8", "--seconds",
+                   "5", "--tables", "2", "--server", server.url},
                   &all),
               0);
     server.stop(SIGTERM);

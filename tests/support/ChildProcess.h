@@ -47,6 +47,12 @@ inline Duration time_left(Clock::time_point deadline) {
     return std::max(Duration(0), std::chrono::duration_cast<Duration>(deadline - Clock::now()));
 }
 
+// A program of this build tree by its path below the tree's top, which the test runner names.
+inline std::string built_program(const std::string& relative) {
+    const char* bin = std::getenv("BAC_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/" + relative;
+}
+
 class ChildProcess {
   public:
     // `argv[0]` is the program's path. `log`: the file standard error goes to (empty: the
