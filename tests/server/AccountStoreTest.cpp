@@ -3,14 +3,14 @@
 
 #include <limits>
 
-#include "TempDir.h"
 #include "server/AccountStore.h"
+#include "support/TempDir.h"
 
 namespace bac::server {
 namespace {
 
 TEST(AccountStore, FirstLoginCreatesTheAccountOnceWithItsOpeningRow) {
-    testing::TempDir dir;
+    test::TempDir dir;
     AccountStore store(dir.file("a.db"));
     Account a = store.login("alice", 5000);
     EXPECT_EQ(a.points, 5000);
@@ -26,7 +26,7 @@ TEST(AccountStore, FirstLoginCreatesTheAccountOnceWithItsOpeningRow) {
 }
 
 TEST(AccountStore, BalanceChangesAreRefusedWholeOrWrittenWithTheirLedgerRow) {
-    testing::TempDir dir;
+    test::TempDir dir;
     AccountStore store(dir.file("a.db"));
     int64_t id = store.login("bob", 1000).id;
     const int64_t big = std::numeric_limits<int64_t>::max();
@@ -61,7 +61,7 @@ TEST(AccountStore, BalanceChangesAreRefusedWholeOrWrittenWithTheirLedgerRow) {
 }
 
 TEST(AccountStore, AuditFindsABalanceThatDisagreesWithTheLedger) {
-    testing::TempDir dir;
+    test::TempDir dir;
     AccountStore store(dir.file("a.db"));
     store.login("carol", 100);
     store.login("dave", 100);
@@ -73,7 +73,7 @@ TEST(AccountStore, AuditFindsABalanceThatDisagreesWithTheLedger) {
 }
 
 TEST(AccountStore, DataSurvivesReopeningAndNamesAreStoredLiterally) {
-    testing::TempDir dir;
+    test::TempDir dir;
     const std::string odd = "x'); DROP TABLE accounts;--";
     int64_t id = 0;
     {

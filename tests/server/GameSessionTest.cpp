@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TempDir.h"
 #include "TestClient.h"
 #include "protocol/BetProtocol.h"
 #include "protocol/TableRecords.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "transport/DataManager.h"
 #include "transport/FrameFormat.h"
 #include "transport/JvCrypt.h"
@@ -76,7 +76,7 @@ class GameSessionTest : public ::testing::Test {
     }
 
     bac::test::LogCapture log;
-    testing::TempDir dir;
+    test::TempDir dir;
     AccountStore store;
     WalletSimulator wallet;
     DefaultTables tables;

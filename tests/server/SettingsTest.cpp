@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "TempDir.h"
 #include "server/ServerSettings.h"
+#include "support/TempDir.h"
 
 namespace bac::server {
 namespace {
@@ -44,7 +44,7 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
 }
 
 TEST(ServerSettings, OverridesApplyInOrderOverTheFile) {
-    testing::TempDir dir;
+    test::TempDir dir;
     std::ofstream(dir.file("s.toml")) << "[listen]\ngame = \"127.0.0.1:5000\"\n"
                                          "[wallet]\napproval = \"manual\"\n"
                                          "[[feeds.notice]]\nmessage = \"a/b\"\nip = \"10.1.1.1\"\n"
@@ -95,7 +95,7 @@ TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
         {"[[feeds.notice]]\ncolour = 1\n", {}, "feeds.notice"},
         {"[listen\n", {}, "line 1"},
     };
-    testing::TempDir dir;
+    test::TempDir dir;
     for (const auto& c : cases) {
         std::ofstream(dir.file("bad.toml"), std::ios::trunc) << c.text;
         auto r = load_settings(dir.file("bad.toml"), c.sets);

@@ -12,7 +12,7 @@
 #include "protocol/SessionRecords.h"
 #include "protocol/TableRecords.h"
 #include "server/tables/TableRunner.h"
-#include "tests/server/TempDir.h"
+#include "support/TempDir.h"
 #include "tests/server/TestClient.h"
 #include "transport/DataManager.h"
 
@@ -123,7 +123,7 @@ class TablesFixture : public ::testing::Test {
 
     int64_t points(const std::string& name) { return store->login(name, 0).points; }
 
-    TempDir dir;
+    test::TempDir dir;
     ServerSettings settings_;
     std::unique_ptr<AccountStore> store;
     WalletSimulator wallet;
