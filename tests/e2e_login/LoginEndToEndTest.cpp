@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <zbar.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -26,6 +25,7 @@
 #include "PngRead.h"
 #include "support/ChildProcess.h"
 #include "support/ControlClient.h"
+#include "support/QrDecode.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -35,27 +35,10 @@ using nlohmann::json;
 
 namespace {
 
-std::string decode_qr(const bac::platform::ImageData& img) {
-    using namespace zbar;
-    std::vector<uint8_t> grey(static_cast<size_t>(img.width) * img.height);
-    for (size_t i = 0; i < grey.size(); ++i)
-        grey[i] = img.rgba[i * 4];
-    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, img.width, img.height);
-    zbar_image_set_data(image, grey.data(), grey.size(), nullptr);
-    std::string text;
-    if (zbar_scan_image(scanner, image) > 0) {
-        const zbar_symbol_t* sym = zbar_image_first_symbol(image);
-        text.assign(zbar_symbol_get_data(sym), zbar_symbol_get_data_length(sym));
-    }
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
-    return text;
+// The text of the picture's first QR code, or "" when none reads.
+std::string first_qr(const bac::platform::ImageData& img) {
+    const auto texts = bac::test::decode_qr(img);
+    return texts.empty() ? std::string() : texts.front();
 }
 
 // One HTTP/1.0 POST on loopback; the status line's code.
@@ -208,7 +191,7 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
     ASSERT_EQ(saved["ok"], true) << saved.dump();
     bac::platform::ImageData img;
     ASSERT_TRUE(bac::test::read_png(png, img));
-    const json request = json::parse(decode_qr(img), nullptr, false);
+    const json request = json::parse(first_qr(img), nullptr, false);
 
     const auto qids =
         matches(rig.server_log(), R"(for QID ([0-9a-f]+) \(address "10\.20\.30\.40"\))");

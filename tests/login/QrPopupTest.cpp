@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zbar.h>
 
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -8,6 +7,7 @@
 #include "platform/Image.h"
 #include "platform/net/QrCodegenEncoder.h"
 #include "protocol/BetProtocol.h"
+#include "support/QrDecode.h"
 #include "transport/DataManager.h"
 
 using namespace bac;
@@ -17,30 +17,6 @@ using CALLEVENT = login::QrCodemaker::CALLEVENT;
 using platform::PlatformKind;
 
 namespace {
-using namespace zbar;
-
-// Reads a QR picture back with zbar, which knows nothing of our encoder.
-std::vector<std::string> decode(const platform::ImageData& img) {
-    std::vector<uint8_t> gray(static_cast<size_t>(img.width * img.height));
-    for (size_t i = 0; i < gray.size(); ++i)
-        gray[i] = img.rgba[i * 4];
-    zbar_image_scanner_t* scanner = zbar_image_scanner_create();
-    zbar_image_scanner_set_config(scanner, ZBAR_NONE, ZBAR_CFG_ENABLE, 0);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_ENABLE, 1);
-    zbar_image_scanner_set_config(scanner, ZBAR_QRCODE, ZBAR_CFG_BINARY, 1);
-    zbar_image_t* image = zbar_image_create();
-    zbar_image_set_format(image, zbar_fourcc('Y', '8', '0', '0'));
-    zbar_image_set_size(image, static_cast<unsigned>(img.width), static_cast<unsigned>(img.height));
-    zbar_image_set_data(image, gray.data(), gray.size(), nullptr);
-    std::vector<std::string> out;
-    if (zbar_scan_image(scanner, image) > 0)
-        for (const zbar_symbol_t* s = zbar_image_first_symbol(image); s; s = zbar_symbol_next(s))
-            out.emplace_back(zbar_symbol_get_data(s), zbar_symbol_get_data_length(s));
-    zbar_image_destroy(image);
-    zbar_image_scanner_destroy(scanner);
-    return out;
-}
-
 template <size_t N>
 void put(std::array<uint8_t, N>& field, const std::string& text) {
     ASSERT_EQ(DataManager::StringToByte_Euckr(text, field), TextStatus::Ok);
@@ -73,7 +49,7 @@ TEST(QrPopup, LoginCodeDecodesToTheRequestAndPollsEveryTwoSeconds) {
     const auto& img = s.picture();
     EXPECT_EQ(img.width, 256);
     EXPECT_EQ(img.height, 256);
-    const auto texts = decode(img);
+    const auto texts = decode_qr(img);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0],
               R"({"type":"vxqs","qid":"Q-123","gcd":"5c1a9e27-3b84-4f06-9d2e-71f0a8c4b6d3",)"
@@ -103,7 +79,7 @@ TEST(QrPopup, EncoderRefusesWhatNoQrCodeHolds) {
     const std::string odd("a\0b\xED\x95\x9C", 5);
     auto img = encoder.encode(odd, 200);
     ASSERT_TRUE(img);
-    EXPECT_EQ(decode(*img), std::vector<std::string>{odd});
+    EXPECT_EQ(decode_qr(*img), std::vector<std::string>{odd});
 }
 
 TEST(QrPopup, EachWaitSendsItsOwnPoll) {
