@@ -119,7 +119,7 @@ TEST_F(Shortcuts, EveryChangeShowsInTheNextFrameAsDrawingEverythingShowsIt) {
         SDL_Surface* fresh = frame(true);
         SDL_Surface* kept = frame(true);
         ASSERT_TRUE(plain && fresh && kept);
-        EXPECT_GT(window->renderer().regions_reused(), 0) << c.what;
+        EXPECT_EQ(window->renderer().pixels_redrawn(), 0) << c.what << ": nothing changed since";
         // A tint baked into a big translucent sprite blends by the blitter's fast loop, which
         // rounds up to two levels apart from its tinting loop; a stale picture is far more.
         EXPECT_EQ(differing(plain, fresh, 2), 0) << c.what;

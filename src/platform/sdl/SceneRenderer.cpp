@@ -25,9 +25,10 @@ namespace {
 
 constexpr float kLineHeight = 32;
 constexpr std::uint64_t kKeepFrames = 300;
-// A subtree with at least this many quads, none of its children's subtrees that many, keeps
-// its finished pixels.
-constexpr std::size_t kGroupQuads = 48;
+// Beyond this many areas to paint again, their bounding box is painted.
+constexpr std::size_t kDamageRects = 48;
+// Painting again more than this share of the screen costs about what drawing everything does.
+constexpr long kDamageMost = long(kScreenWidth) * kScreenHeight / 2;
 constexpr SDL_Rect kScreen{0, 0, kScreenWidth, kScreenHeight};
 // A tinted blit runs the blitter's generic per-pixel loop; from this many pixels on, a tint
 // that holds is baked into a copy of the sprite, which blends by the fast loop.
@@ -163,9 +164,8 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [k, t] : images_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
-    for (auto& [k, r] : regions_)
-        if (r.texture)
-            SDL_DestroyTexture(r.texture);
+    if (kept_)
+        SDL_DestroyTexture(kept_);
     for (auto& [k, t] : scaled_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
@@ -176,14 +176,14 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     time_ = time;
     quads_ = 0;
     batches_ = 0;
-    reused_ = 0;
+    redrawn_ = long(kScreenWidth) * kScreenHeight;
     targets_.clear();
     vertices_.clear();
     indices_.clear();
     cmds_.clear();
-    groups_.clear();
     batch_texture_ = nullptr;
     walk_clip_ = kScreen;
+    damage_clip_ = kScreen;
     // Kept and pre-scaled pixels stand for logical pixels only where the target shows them
     // one to one.
     {
@@ -211,28 +211,216 @@ void SceneRenderer::draw(const Scene& scene, double time) {
             if (root->name() == name)
                 draw_node(*root, Walk{});
     // The walk only gathered; now the quads go to the renderer.
-    std::size_t at = one_to_one_ ? first_visible() : 0;
-    for (const Group& g : groups_) {
-        if (g.begin < at)
-            continue;
-        run_range(at, g.begin);
-        run_group(g, at);
-        at = g.end;
+    const std::size_t first = one_to_one_ ? first_visible() : 0;
+    if (one_to_one_ && !kept_) {
+        kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  kScreenWidth, kScreenHeight);
+        if (kept_)
+            SDL_SetTextureBlendMode(kept_, SDL_BLENDMODE_NONE);
+        kept_valid_ = false;
     }
-    run_range(at, cmds_.size());
-    flush();
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (one_to_one_ && kept_ && SDL_SetRenderTarget(renderer_, kept_) == 0) {
+        draw_kept(first);
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, kept_, nullptr, nullptr);
+    } else {
+        run_range(first, cmds_.size());
+        flush();
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (frame_ % 60 == 0)
+    if (frame_ % 60 == 0) {
+        touch_kept_scaled();
         evict();
+    }
 }
 
-std::size_t SceneRenderer::draw_node(const Node& node, Walk walk) {
+void SceneRenderer::draw_kept(std::size_t first) {
+    if (kept_valid_ && find_damage(first)) {
+        redrawn_ = 0;
+        for (const SDL_Rect& r : damage_) {
+            redrawn_ += long(r.w) * r.h;
+            // Each area starts from the cleared screen, as a frame drawn whole does.
+            set_clip(r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &r);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            damage_clip_ = r;
+            for (std::size_t i = first; i < cmds_.size(); ++i)
+                if (SDL_HasIntersection(&cmds_[i].box, &r))
+                    run(cmds_[i]);
+            flush();
+        }
+        damage_clip_ = kScreen;
+    } else {
+        set_clip(kScreen);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        run_range(first, cmds_.size());
+        flush();
+    }
+    // A frame that failed to draw is drawn whole next time.
+    kept_valid_ = true;
+    std::swap(kept_cmds_, cmds_);
+    kept_first_ = first;
+    // The hit areas and callers see this frame's commands no more; cmds_ is refilled next frame.
+}
+
+bool SceneRenderer::find_damage(std::size_t first) {
+    damage_.clear();
+    auto add = [&](const SDL_Rect& b) {
+        if (b.w > 0 && b.h > 0)
+            damage_.push_back(b);
+    };
+    // Both lists are in drawing order: walk them side by side. A quad of the same identity
+    // and parameters in the same order draws the same; anything else is painted again where
+    // it was and where it is.
+    const std::vector<Cmd>& old = kept_cmds_;
+    std::size_t i = kept_first_;
+    bool indexed = false;
+    for (std::size_t j = first; j < cmds_.size(); ++j) {
+        const Cmd& c = cmds_[j];
+        if (i < old.size() && old[i].node == c.node && old[i].index == c.index) {
+            if (!(old[i] == c)) {
+                add(old[i].box);
+                add(c.box);
+            }
+            ++i;
+            continue;
+        }
+        if (!indexed) {
+            kept_at_.clear();
+            for (std::size_t k = kept_first_; k < old.size(); ++k)
+                kept_at_.try_emplace(CmdKey{old[k].node, old[k].index}, k);
+            indexed = true;
+        }
+        auto it = kept_at_.find(CmdKey{c.node, c.index});
+        if (it == kept_at_.end() || it->second < i) {
+            // New, or moved later than quads it was drawn before.
+            add(c.box);
+            continue;
+        }
+        // The quads before it vanished (or moved later).
+        for (; i < it->second; ++i)
+            add(old[i].box);
+        if (!(old[i] == c)) {
+            add(old[i].box);
+            add(c.box);
+        }
+        ++i;
+    }
+    for (; i < old.size(); ++i)
+        add(old[i].box);
+    if (damage_.empty())
+        return true;
+    merge_damage();
+    // A quad that a smaller clip would draw differently is painted whole wherever the areas
+    // touch it; that can grow an area onto further such quads.
+    for (int pass = 0;; ++pass) {
+        bool grew = false;
+        for (std::size_t j = first; j < cmds_.size(); ++j) {
+            const Cmd& c = cmds_[j];
+            if (c.box.w <= 0 || c.box.h <= 0 || clip_exact(c))
+                continue;
+            for (const SDL_Rect& r : damage_) {
+                SDL_Rect both{};
+                if (SDL_IntersectRect(&c.box, &r, &both) && !same_rect(both, c.box)) {
+                    damage_.push_back(c.box);
+                    grew = true;
+                    break;
+                }
+            }
+        }
+        if (!grew)
+            break;
+        if (pass == 8)
+            return false;
+        merge_damage();
+    }
+    long area = 0;
+    for (const SDL_Rect& r : damage_)
+        area += long(r.w) * r.h;
+    return area <= kDamageMost;
+}
+
+void SceneRenderer::merge_damage() {
+    if (damage_.size() > kDamageRects) {
+        SDL_Rect all = damage_[0];
+        for (const SDL_Rect& r : damage_)
+            SDL_UnionRect(&all, &r, &all);
+        damage_.assign(1, all);
+        return;
+    }
+    // Overlapping areas would paint translucent quads twice: join them until none overlap.
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t a = 0; a < damage_.size(); ++a)
+            for (std::size_t b = a + 1; b < damage_.size();) {
+                if (SDL_HasIntersection(&damage_[a], &damage_[b])) {
+                    SDL_UnionRect(&damage_[a], &damage_[b], &damage_[a]);
+                    damage_[b] = damage_.back();
+                    damage_.pop_back();
+                    joined = true;
+                } else {
+                    ++b;
+                }
+            }
+    }
+}
+
+bool SceneRenderer::clip_exact(const Cmd& c) const {
+    if (!upright(c.q))
+        return false;
+    if (!c.tex)
+        return true;
+    const SDL_Rect to = blit_rect(c.q);
+    return (to.w == c.src.w && to.h == c.src.h) || prescales(c, to);
+}
+
+bool SceneRenderer::prescales(const Cmd& c, const SDL_Rect& to) const {
+    const bool tinted = pack(c.col) != kNoTint;
+    const bool stretched = to.w != c.src.w || to.h != c.src.h;
+    return one_to_one_ && c.entry && (stretched || (tinted && to.w * to.h >= kBakePixels)) &&
+           to.w <= 4 * kScreenWidth && to.h <= 4 * kScreenHeight;
+}
+
+SceneRenderer::ScaledKey SceneRenderer::scaled_key(const Cmd& c, const SDL_Rect& to,
+                                                   std::uint32_t tint) const {
+    // Cut by the screen's edge, the renderer stretches first with the plain stretcher, as it
+    // does an opaque sprite that it copies as it is.
+    const bool cut =
+        to.x < 0 || to.y < 0 || to.x + to.w > kScreenWidth || to.y + to.h > kScreenHeight;
+    const bool blended = pack(c.col) != kNoTint || !c.opaque;
+    return ScaledKey{c.entry, to.w, to.h, tint, cut || !blended};
+}
+
+void SceneRenderer::touch_kept_scaled() {
+    if (!kept_valid_)
+        return;
+    for (std::size_t i = kept_first_; i < kept_cmds_.size(); ++i) {
+        const Cmd& c = kept_cmds_[i];
+        if (!c.tex || !upright(c.q))
+            continue;
+        const SDL_Rect to = blit_rect(c.q);
+        if (!prescales(c, to))
+            continue;
+        for (std::uint32_t tint : {kNoTint, pack(c.col)})
+            if (auto it = scaled_.find(scaled_key(c, to, tint)); it != scaled_.end())
+                it->second.used = frame_;
+    }
+}
+
+void SceneRenderer::draw_node(const Node& node, Walk walk) {
     if (node.is_destroyed() || !node.active_self())
-        return 0;
+        return;
     if (walk.clip.w <= 0 || walk.clip.h <= 0)
-        return 0;
-    const std::size_t begin = cmds_.size();
+        return;
     walk_clip_ = walk.clip;
+    walk_node_ = &node;
+    walk_index_ = 0;
     draw_widgets(node, walk);
     if (auto* sv = node.get<ScrollView>()) {
         // Children show through the view's area only, moved by how far it is scrolled.
@@ -249,13 +437,8 @@ std::size_t SceneRenderer::draw_node(const Node& node, Walk walk) {
         walk.clip = intersect(walk.clip, area);
         walk.scroll = walk.scroll + sv->offset();
     }
-    std::size_t biggest = 0;
     for (auto& child : node.children())
-        biggest = std::max(biggest, draw_node(*child, walk));
-    const std::size_t count = cmds_.size() - begin;
-    if (count >= kGroupQuads && biggest < kGroupQuads)
-        groups_.push_back(Group{&node, begin, cmds_.size()});
-    return count;
+        draw_node(*child, walk);
 }
 
 std::size_t SceneRenderer::first_visible() const {
@@ -274,73 +457,6 @@ std::size_t SceneRenderer::first_visible() const {
 void SceneRenderer::run_range(std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
         run(cmds_[i]);
-}
-
-void SceneRenderer::run_group(const Group& g, std::size_t first) {
-    if (!one_to_one_) {
-        run_range(g.begin, g.end);
-        return;
-    }
-    SDL_Rect area{0, 0, 0, 0};
-    for (std::size_t i = g.begin; i < g.end; ++i) {
-        const SDL_Rect t = touched(cmds_[i].q, intersect(cmds_[i].clip, kScreen));
-        if (t.w <= 0 || t.h <= 0)
-            continue;
-        if (area.w <= 0)
-            area = t;
-        else
-            SDL_UnionRect(&area, &t, &area);
-    }
-    if (area.w <= 0 || area.h <= 0)
-        return;
-    // The kept pixels hold what lay under the subtree too: they stand while the quads drawn
-    // there before it are the same.
-    under_.clear();
-    for (std::size_t i = first; i < g.begin; ++i) {
-        const SDL_Rect t = touched(cmds_[i].q, intersect(cmds_[i].clip, kScreen));
-        if (SDL_HasIntersection(&t, &area))
-            under_.push_back(cmds_[i]);
-    }
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    Region& r = regions_[g.node];
-    r.used = frame_;
-    const std::size_t n = g.end - g.begin;
-    const bool same = r.texture && same_rect(r.rect, area) && r.target == target &&
-                      r.cmds.size() == n &&
-                      std::equal(r.cmds.begin(), r.cmds.end(), cmds_.begin() + long(g.begin)) &&
-                      r.under == under_;
-    if (same) {
-        flush();
-        batch_texture_ = nullptr;
-        clip_ = kScreen;
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_RenderCopy(renderer_, r.texture, nullptr, &area);
-        ++reused_;
-        return;
-    }
-    run_range(g.begin, g.end);
-    flush();
-    batch_texture_ = nullptr;
-    r.cmds.assign(cmds_.begin() + long(g.begin), cmds_.begin() + long(g.end));
-    r.under = under_;
-    r.target = target;
-    r.pixels.resize(std::size_t(area.w) * std::size_t(area.h));
-    if (r.texture && !same_rect(r.rect, area)) {
-        SDL_DestroyTexture(r.texture);
-        r.texture = nullptr;
-    }
-    r.rect = area;
-    if (!r.texture) {
-        r.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                      area.w, area.h);
-        if (r.texture)
-            SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_NONE);
-    }
-    if (!r.texture ||
-        SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, r.pixels.data(),
-                             area.w * 4) != 0 ||
-        SDL_UpdateTexture(r.texture, nullptr, r.pixels.data(), area.w * 4) != 0)
-        r.cmds.clear();  // never matches: drawn afresh next frame
 }
 
 std::array<SDL_FPoint, 4> SceneRenderer::quad(const Node& node, const Walk& walk, float cx,
@@ -371,11 +487,21 @@ void SceneRenderer::textured(SDL_Texture* tex, std::uint64_t tex_id, int tex_w, 
     cmd.q = q;
     cmd.opaque = opaque;
     cmd.clip = walk_clip_;
+    cmd.node = walk_node_;
+    cmd.index = walk_index_++;
+    cmd.box = touched(q, intersect(walk_clip_, kScreen));
     cmds_.push_back(cmd);
 }
 
 void SceneRenderer::run(const Cmd& cmd) {
-    set_clip(cmd.clip);
+    if (same_rect(damage_clip_, kScreen)) {
+        set_clip(cmd.clip);
+    } else {
+        const SDL_Rect clip = intersect(cmd.clip, damage_clip_);
+        if (clip.w <= 0 || clip.h <= 0)
+            return;
+        set_clip(clip);
+    }
     SDL_Texture* tex = cmd.tex;
     const SDL_Rect src = cmd.src;
     const auto& q = cmd.q;
@@ -403,18 +529,10 @@ void SceneRenderer::run(const Cmd& cmd) {
         SDL_Rect from = src;
         SDL_Color mod = col;
         const SDL_Rect to = blit_rect(q);
-        const bool tinted = pack(col) != kNoTint;
-        const bool stretched = to.w != src.w || to.h != src.h;
-        // An opaque sprite copied as it is stretches by the plain stretcher already.
-        const bool blended = tinted || !opaque;
-        if (one_to_one_ && cmd.entry && blended &&
-            (stretched || (tinted && to.w * to.h >= kBakePixels))) {
-            // Cut by the screen's edge, the renderer stretches first with the plain stretcher.
-            const bool cut =
-                to.x < 0 || to.y < 0 || to.x + to.w > kScreenWidth || to.y + to.h > kScreenHeight;
-            ScaledKey key{cmd.entry, to.w, to.h, kNoTint, cut};
-            if (tinted && to.w * to.h >= kBakePixels) {
-                ScaledKey baked{cmd.entry, to.w, to.h, pack(col), cut};
+        if (prescales(cmd, to)) {
+            ScaledKey key = scaled_key(cmd, to, kNoTint);
+            if (pack(col) != kNoTint && to.w * to.h >= kBakePixels) {
+                const ScaledKey baked = scaled_key(cmd, to, pack(col));
                 auto& asked = tints_asked_[baked];
                 if (scaled_.count(baked) || asked + 1 == frame_)
                     key = baked;
@@ -762,7 +880,6 @@ void SceneRenderer::evict() {
     };
     drop(texts_);
     drop(images_);
-    drop(regions_);
     drop(scaled_);
     std::erase_if(tints_asked_, [&](const auto& kv) { return frame_ - kv.second > 1; });
 }

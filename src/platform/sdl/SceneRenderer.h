@@ -70,15 +70,16 @@ class SceneRenderer {
     // Quads drawn by the last draw(), and the geometry calls they took.
     int quads_drawn() const { return quads_; }
     int batches_drawn() const { return batches_; }
-    // Busy subtrees whose picture the last draw() copied from an earlier frame.
-    int regions_reused() const { return reused_; }
+    // Pixels of the kept frame that the last draw() painted afresh (the whole screen when it
+    // drew everything, 0 when nothing changed).
+    long pixels_redrawn() const { return redrawn_; }
 
-    // Shortcuts of the software renderer, on by default there: sprites pre-scaled to the size
-    // they are drawn at, nothing drawn under a later opaque quad that covers the screen, and
-    // the finished pixels of a busy subtree (a road: hundreds of marks) kept and copied back
-    // while neither it nor anything drawn under it changed. Each gives the same pixels as
-    // drawing everything. The kept pixels assume that every draw() starts from the same cleared
-    // target, as Window's frames and screenshots do.
+    // Shortcuts of the software renderer, on by default there: the frame is kept and only
+    // the areas where a quad changed, appeared or vanished since the last frame are painted
+    // again (then copied to the target whole), sprites are pre-scaled to the size they are
+    // drawn at, and nothing is drawn under a later opaque quad that covers the screen. Each
+    // gives the same pixels as drawing everything. The kept frame assumes that every draw()
+    // would start from a target cleared to black, as Window's frames and screenshots do.
     void set_shortcuts(bool on) { shortcuts_ = on && software_; }
     bool shortcuts() const { return shortcuts_; }
 
@@ -107,20 +108,23 @@ class SceneRenderer {
         SDL_Color col{};
         bool opaque = false;
         SDL_Rect clip{};
+        // Which quad this is from frame to frame: its node and its place among the node's.
+        const Node* node = nullptr;
+        std::uint32_t index = 0;
+        SDL_Rect box{};  // the pixels it may touch
+        // Equal parameters (the identity aside) draw equal pixels.
         bool operator==(const Cmd& o) const;
     };
-    // The commands of one busy subtree, [begin, end).
-    struct Group {
+    struct CmdKey {
         const Node* node;
-        std::size_t begin, end;
+        std::uint32_t index;
+        bool operator==(const CmdKey&) const = default;
     };
-    struct Region {
-        SDL_Texture* texture = nullptr;
-        SDL_Rect rect{};
-        SDL_Texture* target = nullptr;
-        std::vector<Cmd> cmds, under;  // what the kept pixels show
-        std::vector<std::uint32_t> pixels;
-        std::uint64_t used = 0;
+    struct CmdKeyHash {
+        std::size_t operator()(const CmdKey& k) const {
+            return std::hash<const void*>()(k.node) ^
+                   (std::size_t(k.index) * 0x9E3779B97F4A7C15ull);
+        }
     };
     struct Scaled {
         SDL_Texture* texture = nullptr;
@@ -148,11 +152,23 @@ class SceneRenderer {
         SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight};
     };
 
-    // Returns how many commands the subtree gave.
-    std::size_t draw_node(const Node& node, Walk walk);
+    void draw_node(const Node& node, Walk walk);
     void run(const Cmd& c);
     void run_range(std::size_t begin, std::size_t end);
-    void run_group(const Group& g, std::size_t first);
+    // Draws the frame into the kept one, afresh or where it changed.
+    void draw_kept(std::size_t first);
+    // The areas where this frame's quads from `first` on differ from the kept frame's, as
+    // disjoint rectangles; false when drawing everything is as cheap or must be done.
+    bool find_damage(std::size_t first);
+    void merge_damage();
+    // Whether the quad gives the same pixels when a smaller clip cuts it (a blit at its
+    // texture's size or a fill; stretched and turned quads sample by where the clip starts).
+    bool clip_exact(const Cmd& c) const;
+    // Whether run() draws the sprite from a copy stretched (and maybe tinted) to its size.
+    bool prescales(const Cmd& c, const SDL_Rect& to) const;
+    ScaledKey scaled_key(const Cmd& c, const SDL_Rect& to, std::uint32_t tint) const;
+    // Marks the pre-scaled copies that the kept frame still shows as in use.
+    void touch_kept_scaled();
     // The last command that hides everything before it, or 0.
     std::size_t first_visible() const;
     SDL_Texture* scaled_texture(const ScaledKey& key);
@@ -199,12 +215,21 @@ class SceneRenderer {
     std::vector<int> indices_;
     SDL_Texture* batch_texture_ = nullptr;
     SDL_Rect clip_{0, 0, kScreenWidth, kScreenHeight};
-    // The frame's commands and busy subtrees (kept across frames to allocate nothing).
+    // The frame's commands (kept across frames to allocate nothing).
     std::vector<Cmd> cmds_;
-    std::vector<Group> groups_;
-    std::vector<Cmd> under_;
+    const Node* walk_node_ = nullptr;
+    std::uint32_t walk_index_ = 0;
     SDL_Rect walk_clip_{0, 0, kScreenWidth, kScreenHeight};
-    std::unordered_map<const Node*, Region> regions_;
+    // The kept frame, the commands it shows (from kept_first_ on) and this frame's areas to
+    // paint again; damage_clip_ bounds every quad run while one is painted.
+    SDL_Texture* kept_ = nullptr;
+    bool kept_valid_ = false;
+    std::vector<Cmd> kept_cmds_;
+    std::size_t kept_first_ = 0;
+    std::vector<SDL_Rect> damage_;
+    SDL_Rect damage_clip_{0, 0, kScreenWidth, kScreenHeight};
+    std::unordered_map<CmdKey, std::size_t, CmdKeyHash> kept_at_;
+    long redrawn_ = 0;
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
     // Tinted sizes asked for, with the last frame: a tint is baked once it holds for two frames
     // (a fade asks for a new one every frame).
@@ -213,7 +238,6 @@ class SceneRenderer {
     bool software_ = false;
     bool shortcuts_ = false;
     bool one_to_one_ = false;  // this frame's target shows logical pixels unscaled
-    int reused_ = 0;
 };
 
 // True when the point lies inside the convex quad.
