@@ -49,6 +49,10 @@ bool CircularBuffer::PutData(const uint8_t* data, int len) {
         spdlog::error("CCircularBuffer::PutData len is <=0");
         return false;
     }
+    return fit_and_put(data, len);
+}
+
+bool CircularBuffer::fit_and_put(const uint8_t* data, int len) {
     while (overflows(len)) {
         if (!grow()) {
             return false;
@@ -56,6 +60,12 @@ bool CircularBuffer::PutData(const uint8_t* data, int len) {
     }
     put(data, len);
     return true;
+}
+
+bool CircularBuffer::consume_and_put(int count, const uint8_t* data, int len) {
+    std::lock_guard guard(lock);
+    consume(count);
+    return len <= 0 || fit_and_put(data, len);
 }
 
 void CircularBuffer::put(const uint8_t* data, int len) {
@@ -100,7 +110,12 @@ int CircularBuffer::drain(uint8_t* data) {
 
 bool CircularBuffer::HeadIncrease(int increasement) {
     std::lock_guard guard(lock);
-    const int count = std::min(increasement, valid_count());
+    consume(increasement);
+    return headPos != tailPos;
+}
+
+void CircularBuffer::consume(int count) {
+    count = std::min(count, valid_count());
     if (count > 0) {
         // count never exceeds what is held, so one wrap is the most there can be.
         headPos += count;
@@ -108,7 +123,6 @@ bool CircularBuffer::HeadIncrease(int increasement) {
             headPos -= capacity;
         }
     }
-    return headPos != tailPos;
 }
 
 void CircularBuffer::SetEmpty() {

@@ -38,6 +38,10 @@ class CircularBuffer {
     uint8_t GetHeadData() const { return buffer[headPos]; }
     // Locked. Consumes up to increasement bytes; true when bytes remain afterwards.
     bool HeadIncrease(int increasement);
+    // Locked. HeadIncrease(count) then PutData(data, len) under one lock, for a reader that
+    // consumes what it has cut and keeps what is left of a message; len 0 only consumes. False
+    // when the bytes cannot fit (they are then not written, but the count is consumed).
+    bool consume_and_put(int count, const uint8_t* data, int len);
     // Locked. Forgets the contents without touching the array.
     void SetEmpty();
     // Forgets the contents and zeroes the array.
@@ -67,6 +71,8 @@ class CircularBuffer {
     bool overflows(int len) const { return len >= capacity - valid_count(); }
     // The unlocked cores of PutData, GetOutData and BufferResize.
     void put(const uint8_t* data, int len);
+    void consume(int count);
+    bool fit_and_put(const uint8_t* data, int len);
     int drain(uint8_t* data);
     bool can_grow() const;
     bool grow();

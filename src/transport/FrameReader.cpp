@@ -17,6 +17,7 @@ void FrameReader::reset() {
     mainKeyLength = 0;
     held_ = 0;
     missing_ = 0;
+    gathering_ = false;
 }
 
 void FrameReader::feed(std::span<const uint8_t> data) {
@@ -31,66 +32,126 @@ void FrameReader::feed(std::span<const uint8_t> data) {
         return;
     }
     std::span<const uint8_t> rest = data;
-    // An earlier message left the start of a frame in the ring. It is finished from a contiguous
-    // copy of the held bytes followed by as many new bytes as each cutting step asks for, and the
-    // rest of the message is read in place. The rules see the same bytes in the same order as if
-    // the whole message had gone into the ring first, and the ring is written at most twice per
-    // message (its bytes consumed once their frame is cut, then the new unfinished frame appended).
+    size_t consumed = 0;  // held bytes cut, consumed from the ring with the next write
+    // An earlier message left the start of a frame in the ring. A frame of one part has its body
+    // gathered already and the message's first bytes end it; any other is finished from a
+    // contiguous copy of the held bytes followed by as many new bytes as each cutting step asks
+    // for. The rest of the message is read in place. The rules see the same bytes in the same
+    // order as if the whole message had gone into the ring first, and the ring is written once
+    // per message (its cut bytes consumed and the new unfinished frame appended under one lock).
     if (held_ > 0) {
-        size_t start = 0;  // bytes of the copy already cut
-        size_t taken = 0;  // bytes of the message already copied
-        // A long frame gathers over many messages: the held bytes are copied out only once the
-        // message brings what the next step needs.
-        if (rest.size() >= missing_) {
-            recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
+        if (rest.size() < missing_) {
+            // A long frame gathering over many messages: the held bytes stay where they are.
+            recvBuffer.PutData(rest.data(), static_cast<int>(rest.size()));
+            if (gathering_) {
+                std::memcpy(gathered_.data() + gatheredCount_, rest.data(), rest.size());
+                gatheredCount_ += rest.size();
+            }
+            held_ += rest.size();
+            missing_ -= rest.size();
+            return;
         }
-        for (;;) {
-            if (rest.size() - taken < missing_) {
-                // The message ends first: the ring keeps what is not cut yet and the whole
-                // message.
-                if (start > 0) {
-                    recvBuffer.HeadIncrease(static_cast<int>(start));
-                }
-                recvBuffer.PutData(rest.data(), static_cast<int>(rest.size()));
-                held_ += rest.size() - start;
-                missing_ -= rest.size() - taken;
-                return;
+        if (gathering_) {
+            // The held frame is one part whose headers were checked: the missing bytes end it.
+            std::memcpy(gathered_.data() + gatheredCount_, rest.data(), missing_);
+            gathering_ = false;
+            deliver_gathered();
+            consumed = held_;
+            rest = rest.subspan(missing_);
+        } else {
+            if (!finish_held(rest)) {
+                return;  // dropped, or the message ended before the held frame did
             }
-            std::memcpy(frameBuffer_.data() + held_ + taken, rest.data() + taken, missing_);
-            taken += missing_;
-            const size_t have = held_ + taken;
-            const Cut step =
-                cut(std::span<const uint8_t>(frameBuffer_.data() + start, have - start));
-            if (step.dropped) {
-                recvBuffer.SetEmpty();
-                held_ = 0;
-                return;
-            }
-            start += step.used;
-            if (start >= held_) {
-                // Every held byte is cut; whatever the copy has left is still in the message.
-                recvBuffer.HeadIncrease(static_cast<int>(held_));
-                rest = rest.subspan(start - held_);
-                held_ = 0;
-                break;
-            }
-            missing_ = step.missing;
+            consumed = held_;
         }
     }
-    if (rest.empty()) {
-        return;
-    }
-    const Cut step = cut(rest);
-    // The ring is empty here, so a drop has nothing more to discard.
-    if (step.dropped) {
-        return;
-    }
-    const auto left = rest.subspan(step.used);
-    if (!left.empty()) {
-        recvBuffer.PutData(left.data(), static_cast<int>(left.size()));
-        held_ = left.size();
+    size_t left = 0;
+    if (!rest.empty()) {
+        const Cut step = cut(rest.data(), rest.size());
+        if (step.dropped) {
+            drop();
+            return;
+        }
+        left = rest.size() - step.used;
         missing_ = step.missing;
     }
+    const uint8_t* const unfinished = rest.data() + (rest.size() - left);
+    if (consumed > 0 || left > 0) {
+        recvBuffer.consume_and_put(static_cast<int>(consumed), unfinished, static_cast<int>(left));
+    }
+    held_ = left;
+    if (left >= static_cast<size_t>(2 * KEY_SIZE)) {
+        start_gathering(unfinished, left);
+    }
+}
+
+bool FrameReader::finish_held(std::span<const uint8_t>& rest) {
+    recvBuffer.GetData(frameBuffer_.data(), static_cast<int>(held_));
+    size_t start = 0;  // bytes of the copy already cut
+    size_t taken = 0;  // bytes of the message already copied
+    for (;;) {
+        std::memcpy(frameBuffer_.data() + held_ + taken, rest.data() + taken, missing_);
+        taken += missing_;
+        const Cut step = cut(frameBuffer_.data() + start, held_ + taken - start);
+        if (step.dropped) {
+            drop();
+            return false;
+        }
+        start += step.used;
+        if (start >= held_) {
+            // Every held byte is cut; whatever the copy has left is still in the message.
+            rest = rest.subspan(start - held_);
+            return true;
+        }
+        missing_ = step.missing;
+        if (rest.size() - taken < missing_) {
+            // The message ends first: the ring keeps what is not cut yet and the whole message.
+            recvBuffer.consume_and_put(static_cast<int>(start), rest.data(),
+                                       static_cast<int>(rest.size()));
+            held_ += rest.size() - start;
+            missing_ -= rest.size() - taken;
+            return false;
+        }
+    }
+}
+
+void FrameReader::start_gathering(const uint8_t* frame, size_t size) {
+    // cut() has checked the main header; the frame is gathered body-first only when it is one
+    // part that the cutting rules will hand over whole once the frame is complete.
+    const uint32_t mainLength = KEY_GETLENGTH(load_u32(frame));
+    const uint32_t partKey = load_u32(frame + KEY_SIZE);
+    const uint32_t partLength = KEY_GETLENGTH(partKey);
+    if (KEY_GETKEY(partKey) != KEY_PART || partLength + KEY_SIZE != mainLength ||
+        partLength > static_cast<uint32_t>(PART_STAGING_SIZE)) {
+        return;
+    }
+    // The array is sized once for the whole body and filled in place: it mostly comes back from
+    // the queue with that size already, and resizing it again right before it is queued would
+    // make the queue wait for the write of its end.
+    if (gathered_.size() != partLength) {
+        gathered_.resize(partLength);
+    }
+    gatheredCount_ = size - 2 * KEY_SIZE;
+    std::memcpy(gathered_.data(), frame + 2 * KEY_SIZE, gatheredCount_);
+    gathering_ = true;
+}
+
+void FrameReader::deliver_gathered() {
+    if (queue_ == nullptr) {
+        deliver(gathered_);
+        return;
+    }
+    try {
+        queue_->stage_by_swap(gathered_);
+    } catch (const std::exception& e) {
+        spdlog::error("{}", e.what());
+    }
+}
+
+void FrameReader::drop() {
+    recvBuffer.SetEmpty();
+    held_ = 0;
+    gathering_ = false;
 }
 
 inline void FrameReader::deliver(std::span<const uint8_t> body) {
@@ -107,33 +168,30 @@ inline void FrameReader::deliver(std::span<const uint8_t> body) {
     }
 }
 
-FrameReader::Cut FrameReader::cut(std::span<const uint8_t> bytes) {
-    const uint8_t* const begin = bytes.data();
-    const uint8_t* const end = begin + bytes.size();
+FrameReader::Cut FrameReader::cut(const uint8_t* const begin, size_t size) {
+    const uint8_t* const end = begin + size;
     const uint8_t* at = begin;
-    const auto wait = [&](size_t missing) {
-        return Cut{false, missing, static_cast<size_t>(at - begin)};
-    };
     for (;;) {
         const auto held = static_cast<size_t>(end - at);
         if (held <= static_cast<size_t>(KEY_SIZE)) {
-            return wait(KEY_SIZE + 1 - held);
+            return {false, KEY_SIZE + 1 - held, static_cast<size_t>(at - begin)};
         }
-        std::memcpy(headPacketMain.data(), at, KEY_SIZE);
         const uint32_t mainKey = load_u32(at);
-        if (KEY_GETKEY(mainKey) != m_nKeyMain) {
+        if (KEY_GETKEY(mainKey) != KEY_MAIN) {
             return {true, 0, 0};
         }
         mainKeyLength = KEY_GETLENGTH(mainKey);
         const size_t frame = KEY_SIZE + mainKeyLength;
-        // Such a frame would wait for bytes the ring can never hold and stall the connection.
-        if (frame > static_cast<size_t>(RECV_RING_LIMIT - 1)) {
-            spdlog::error("frame of {} bytes can never fit the receive ring; dropping held bytes",
-                          mainKeyLength);
-            return {true, 0, 0};
-        }
-        if (held < frame) {
-            return wait(frame - held);
+        if (held < frame) [[unlikely]] {
+            // Such a frame would wait for bytes the ring can never hold and stall the
+            // connection. (A whole frame cannot be that long: no message is.)
+            if (frame > static_cast<size_t>(RECV_RING_LIMIT - 1)) {
+                spdlog::error(
+                    "frame of {} bytes can never fit the receive ring; dropping held bytes",
+                    mainKeyLength);
+                return {true, 0, 0};
+            }
+            return {false, frame - held, static_cast<size_t>(at - begin)};
         }
         at += KEY_SIZE;
         const uint8_t* const frame_end = at + mainKeyLength;
@@ -141,20 +199,19 @@ FrameReader::Cut FrameReader::cut(std::span<const uint8_t> bytes) {
             const auto left = static_cast<size_t>(frame_end - at);
             // The part header and body must lie inside this frame: anything else would read
             // the next frame's bytes or bytes never received.
-            if (left < static_cast<size_t>(KEY_SIZE)) {
+            if (left < static_cast<size_t>(KEY_SIZE)) [[unlikely]] {
                 spdlog::error(
                     "part header cut off by its frame ({} bytes left); dropping held bytes", left);
                 return {true, 0, 0};
             }
-            std::memcpy(headPacketPart.data(), at, KEY_SIZE);
             const uint32_t partKey = load_u32(at);
             at += KEY_SIZE;
-            if (KEY_GETKEY(partKey) != m_nKeyPart) {
+            if (KEY_GETKEY(partKey) != KEY_PART) [[unlikely]] {
                 return {true, 0, 0};
             }
             const size_t partLength = KEY_GETLENGTH(partKey);
-            if (partLength > left - KEY_SIZE ||
-                partLength > static_cast<size_t>(PART_STAGING_SIZE)) {
+            if (partLength > left - KEY_SIZE || partLength > static_cast<size_t>(PART_STAGING_SIZE))
+                [[unlikely]] {
                 spdlog::error(
                     "part of {} bytes overruns its frame ({} left) or the staging buffer; "
                     "dropping held bytes",

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "transport/CircularBuffer.h"
 #include "transport/FrameFormat.h"
@@ -49,25 +50,38 @@ class FrameReader {
         size_t missing;  // otherwise: bytes still needed before cutting can go on
         size_t used;     // and the bytes cut, whole frames from the front
     };
-    // Cuts every whole frame from the front of bytes.
-    Cut cut(std::span<const uint8_t> bytes);
+    // Cuts every whole frame from the front of the size bytes at begin.
+    Cut cut(const uint8_t* begin, size_t size);
     void deliver(std::span<const uint8_t> body);
+    // Discards everything held after a bad header.
+    void drop();
+    // Cuts the frame the ring holds from a copy, taking the bytes it lacks from the front of rest.
+    // True when every held byte is cut (rest then starts after the bytes taken); false when the
+    // reader dropped everything or the message ended first (the ring then holds it all).
+    bool finish_held(std::span<const uint8_t>& rest);
+    // Starts gathering the body of the unfinished frame the message ends with, if it has one.
+    void start_gathering(const uint8_t* frame, size_t size);
+    void deliver_gathered();
 
     Sink sink_;
     // Set instead of sink_: the socket's own path, a direct call per body.
     PacketQueue* queue_ = nullptr;
     CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};
-    std::array<uint8_t, KEY_SIZE> headPacketMain{};
-    std::array<uint8_t, KEY_SIZE> headPacketPart{};
+    // Headers are read as words straight from the bytes, against the markers KEY_MAIN and
+    // KEY_PART; only the length of the frame being cut is kept.
     uint32_t mainKeyLength = 0;
-    uint32_t m_nKeyMain = KEY_MAIN;
-    uint32_t m_nKeyPart = KEY_PART;
     // What the ring holds, kept here so that a message costs no extra locked call to ask it.
     size_t held_ = 0;
     // While the ring holds bytes: how many more the cutting rules need before their next step.
     size_t missing_ = 0;
     // A contiguous copy of what the ring holds, for cutting it.
     std::array<uint8_t, RECV_RING_LIMIT - 1> frameBuffer_{};
+    // While the ring holds a frame of one part with both headers: its body so far, gathered from
+    // each message as it comes, so that the frame's last bytes finish it without reading the ring
+    // back. The ring still holds the frame as the cutting rules have it.
+    std::vector<uint8_t> gathered_;  // sized to the body
+    size_t gatheredCount_ = 0;       // bytes of it received
+    bool gathering_ = false;
 };
 
 }  // namespace bac::transport

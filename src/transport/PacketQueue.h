@@ -1,14 +1,24 @@
 #pragma once
-// The first-in-first-out queue of whole bodies between the socket thread, which pushes, and the
-// main loop, which takes one body per frame and handles it while holding the lock (so a push
+// The first-in-first-out queue of whole bodies between the socket thread, which fills it, and the
+// main loop, which takes one body per frame and handles it while holding the lock (so queueing
 // waits for the handler).
 //
 // Bodies live in a ring of slots that keep their arrays: a handled body's array stays in its slot
-// and is filled again by a later push, so once the ring and its arrays have grown to the traffic
-// no push or take allocates or frees. The socket thread copies each body of a message into a
-// staged array of its own without the lock (stage), then swaps the staged arrays into free slots
-// under one lock at the end of the message (publish), getting the slots' old arrays back for
-// the next message.
+// and is filled again later, so once the ring and its arrays have grown to the traffic nothing is
+// allocated or freed. The ring is read from the head by the main loop and written at the tail by
+// the socket thread alone:
+//     [head_, tail_)    queued bodies; only the main loop reads them, under the lock
+//     [tail_, write_)   staged bodies; the socket thread has copied them into their slots without
+//                       the lock, and publish() queues them all under one lock
+//     the rest          free slots the socket thread may fill
+// A slot becomes free when the main loop takes its body, but the socket thread learns of it only
+// the next time it takes the lock (free_ is its count of slots known to be free), so it never
+// writes an array the main loop may still read. Positions count up without wrapping; a slot is
+// found by masking with the ring's size, a power of two.
+//
+// Thread roles: push, stage and publish belong to the socket thread (one producer); take_one and
+// clear to the main loop; empty and size are lock-free and may be asked from anywhere, also from a
+// handler that runs under the lock.
 
 #include <atomic>
 #include <cstdint>
@@ -24,21 +34,23 @@ namespace bac::transport {
 
 class PacketQueue {
   public:
-    // Appends one body under the lock.
+    // Socket thread: queues one body, after any staged ones.
     void push(std::vector<uint8_t> body) {
-        std::lock_guard guard(mutex_);
-        make_room(1);
-        slot(count_).swap(body);
-        ++count_;
-        size_.store(count_, std::memory_order_release);
+        stage_by_swap(body);
+        publish();
     }
 
-    // Socket thread only: copies body into the next staged array; it is queued by publish().
+    // Socket thread: stages the body in array by trading it for the slot's spare array, which
+    // array then holds (its capacity kept for the next body gathered into it).
+    void stage_by_swap(std::vector<uint8_t>& array) {
+        next_slot().swap(array);
+        ++write_;
+        --free_;
+    }
+
+    // Socket thread: copies body into the next free slot; it is queued by publish().
     void stage(std::span<const uint8_t> body) {
-        if (staged_count_ == staged_.size()) [[unlikely]] {
-            staged_.emplace_back();
-        }
-        std::vector<uint8_t>& array = staged_[staged_count_];
+        std::vector<uint8_t>& array = next_slot();
         // Most arrays come back with the size they are given again; growing within the
         // capacity would zero the new bytes before they are overwritten, which assign does not.
         if (array.size() == body.size()) [[likely]] {
@@ -48,30 +60,25 @@ class PacketQueue {
         } else {
             array.assign(body.begin(), body.end());
         }
-        ++staged_count_;
+        ++write_;
+        --free_;
     }
 
-    // Socket thread only: appends every staged body, in order, under one lock.
+    // Socket thread: queues every staged body, in order, under one lock.
     void publish() {
-        if (staged_count_ == 0) {
+        if (write_ == tail_) {
             return;
         }
         std::lock_guard guard(mutex_);
-        make_room(staged_count_);
-        const size_t first = head_ + count_;
-        for (size_t i = 0; i < staged_count_; ++i) {
-            slots_[(first + i) & mask_].swap(staged_[i]);
-        }
-        count_ += staged_count_;
-        staged_count_ = 0;
-        size_.store(count_, std::memory_order_release);
+        tail_ = write_;
+        size_.store(tail_ - head_, std::memory_order_release);
+        free_ = slots_.size() - (write_ - head_);
     }
 
-    // A lock-free look for the main loop's quick return; a push may land right after it.
+    // A lock-free look for the main loop's quick return; a body may be queued right after it.
     bool empty() const { return size_.load(std::memory_order_acquire) == 0; }
 
-    // Lock-free too, so that a handler running under the lock may ask; the body being handled
-    // no longer counts.
+    // Queued bodies, not counting staged ones nor the one being handled.
     size_t size() const { return size_.load(std::memory_order_acquire); }
 
     // Takes the first body and calls handle(body) with the lock held; false when empty. The
@@ -79,14 +86,13 @@ class PacketQueue {
     template <class Handle>
     bool take_one(Handle&& handle) {
         std::lock_guard guard(mutex_);
-        if (count_ == 0) {
+        if (head_ == tail_) {
             return false;
         }
-        // A push cannot reuse this slot before the lock is released.
-        const std::vector<uint8_t>& body = slot(0);
-        head_ = (head_ + 1) & mask_;
-        --count_;
-        size_.store(count_, std::memory_order_release);
+        // The socket thread cannot reuse this slot before it takes the lock after us.
+        const std::vector<uint8_t>& body = slots_[head_ & mask_];
+        ++head_;
+        size_.store(tail_ - head_, std::memory_order_release);
         handle(body);
         return true;
     }
@@ -94,44 +100,50 @@ class PacketQueue {
     // Drops every queued body; bodies staged but not yet published stay staged.
     void clear() {
         std::lock_guard guard(mutex_);
-        head_ = 0;
-        count_ = 0;
+        head_ = tail_;
         size_.store(0, std::memory_order_release);
     }
 
   private:
-    // The slot i places after the first queued body; the ring's size is a power of two.
-    std::vector<uint8_t>& slot(size_t i) { return slots_[(head_ + i) & mask_]; }
+    std::vector<uint8_t>& next_slot() {
+        if (free_ == 0) [[unlikely]] {
+            make_room();
+        }
+        return slots_[write_ & mask_];
+    }
 
-    // Grows the ring (under the lock) so that n more bodies fit, keeping the queued bodies in
-    // order and every spare array.
-    void make_room(size_t n) {
-        if (count_ + n <= slots_.size()) {
+    // Socket thread: counts the slots the main loop has handed back since the last look, and
+    // doubles the ring when none is free. The arrays move with their positions, queued, staged
+    // and spare ones alike, so each stays in order and keeps its capacity.
+    void make_room() {
+        std::lock_guard guard(mutex_);
+        const size_t used = write_ - head_;
+        if (used < slots_.size()) {
+            free_ = slots_.size() - used;
             return;
         }
-        size_t size = slots_.empty() ? 16 : slots_.size();
-        while (size < count_ + n) {
-            size *= 2;
-        }
+        const size_t size = slots_.empty() ? 16 : 2 * slots_.size();
         std::vector<std::vector<uint8_t>> grown(size);
-        for (size_t i = 0; i < slots_.size(); ++i) {
-            grown[i] = std::move(slot(i));
+        for (size_t at = head_; at != write_; ++at) {
+            grown[at & (size - 1)] = std::move(slots_[at & mask_]);
         }
         slots_ = std::move(grown);
         mask_ = size - 1;
-        head_ = 0;
+        free_ = size - used;
     }
 
     LeanMutex mutex_;
+    // Replaced only by make_room, on the socket thread, under the lock.
     std::vector<std::vector<uint8_t>> slots_;
     size_t mask_ = 0;  // slots_.size() - 1, kept apart so that indexing needs no division
+    // Under the lock; tail_ is written by the socket thread only, so it may read it without.
     size_t head_ = 0;
-    size_t count_ = 0;
+    size_t tail_ = 0;
     std::atomic<size_t> size_{0};
 
     // Socket thread only.
-    std::vector<std::vector<uint8_t>> staged_;
-    size_t staged_count_ = 0;
+    size_t write_ = 0;
+    size_t free_ = 0;
 };
 
 }  // namespace bac::transport

@@ -109,14 +109,7 @@ void WebGameSocket::ReceivePacket(std::vector<uint8_t> bodyPacket) {
     }
 }
 
-bool WebGameSocket::update() {
-    if (lstPacket.empty()) {
-        return false;
-    }
-    return lstPacket.take_one([this](const std::vector<uint8_t>& body) { ProcessPacket(body); });
-}
-
-void WebGameSocket::ProcessPacket(std::span<const uint8_t> bodyPacket) {
+void WebGameSocket::dispatch(std::span<const uint8_t> bodyPacket) {
     try {
         if (dispatcher_) {
             dispatcher_(bodyPacket);
@@ -126,6 +119,17 @@ void WebGameSocket::ProcessPacket(std::span<const uint8_t> bodyPacket) {
     } catch (...) {
         spdlog::error("unknown failure while handling a message");
     }
+}
+
+bool WebGameSocket::update() {
+    if (lstPacket.empty()) {
+        return false;
+    }
+    return lstPacket.take_one([this](const std::vector<uint8_t>& body) { dispatch(body); });
+}
+
+void WebGameSocket::ProcessPacket(std::span<const uint8_t> bodyPacket) {
+    dispatch(bodyPacket);
 }
 
 std::string WebGameSocket::last_error() const {

@@ -88,6 +88,9 @@ class WebGameSocket {
     bool m_bEncrypt = false;
 
   private:
+    // ProcessPacket's work, inlined into the per-frame step.
+    void dispatch(std::span<const uint8_t> bodyPacket);
+
     transport::ScramblerSettings settings_;
     transport::PacketQueue lstPacket;
     // Stages into lstPacket, so it comes after it.

@@ -67,5 +67,37 @@ TEST(PacketQueue, StagedBodiesWaitForPublishAndAThrowingHandlerStillTakesItsBody
     EXPECT_TRUE(q.empty());
 }
 
+// The socket thread fills slots without the lock, so a slot the main loop has not taken yet must
+// never be filled again, however staging, publishing, taking and clearing interleave around the
+// ring; a clear drops what is queued but keeps what is staged.
+TEST(PacketQueue, InterleavedStagingNeverOverwritesAQueuedBody) {
+    PacketQueue q;
+    std::vector<Bytes> want;
+    std::vector<Bytes> got;
+    auto take = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            q.take_one([&](const std::vector<uint8_t>& b) { got.push_back(b); });
+        }
+    };
+    uint8_t next = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int staged = 1 + round % 6;
+        for (int i = 0; i < staged; ++i) {
+            want.push_back(test::filled(1 + (next % 9), next));
+            q.stage(want.back());
+            ++next;
+        }
+        if (round % 50 == 49) {
+            q.clear();  // the queued bodies go, the ones staged this round stay
+            want.erase(want.begin() + static_cast<std::ptrdiff_t>(got.size()), want.end() - staged);
+        }
+        q.publish();
+        take(round % 4);
+    }
+    take(static_cast<int>(q.size()));
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(got, want);
+}
+
 }  // namespace
 }  // namespace bac::transport
