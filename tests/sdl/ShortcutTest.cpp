@@ -10,6 +10,7 @@
 
 #include "SdlTestEnv.h"
 #include "platform/Label.h"
+#include "platform/ScrollView.h"
 #include "platform/Sprite.h"
 #include "platform/sdl/SceneRenderer.h"
 
@@ -19,6 +20,13 @@ namespace {
 struct Shortcuts : WindowFixture {
     Node* road = nullptr;
     Node* back = nullptr;
+    Node* table = nullptr;
+    Node* chip = nullptr;
+    Node* note = nullptr;
+    Node* big = nullptr;
+    Node* card = nullptr;
+    Node* popup = nullptr;
+    ScrollView* list = nullptr;
 
     // Under the table a lobby that the felt hides; on it a road of marks (a busy subtree), a
     // tinted translucent panel and a label.
@@ -26,18 +34,30 @@ struct Shortcuts : WindowFixture {
         Node& lobby = env.scene.create_root("Lobby");
         lobby.add<Sprite>().set_sprite_name("panel");
         lobby.add_child("entry").add<Label>().set_text("로비");
-        Node& table = env.scene.create_root("Table");
-        back = &table.add_child("felt");
+        table = &env.scene.create_root("Table");
+        back = &table->add_child("felt");
         auto& felt = back->add<Sprite>();
         felt.set_sprite_name("table_back");
         felt.set_size(1280, 720);
-        Node& panel = table.add_child("panel");
+        // Under the panel: a chip and a label; a label drawn at 1.5 times its text's size.
+        chip = &table->add_child("chip");
+        chip->set_local_position({100, 150, 0});
+        chip->add<Sprite>().set_sprite_name("chip1000");
+        chip->get<Sprite>()->set_size(60, 60);
+        note = &table->add_child("note");
+        note->set_local_position({-200, 200, 0});
+        note->add<Label>().set_text("베팅 1,000 BP");
+        big = &table->add_child("big");
+        big->set_local_position({-450, 60, 0});
+        big->set_local_scale({1.5f, 1.5f, 1});
+        big->add<Label>().set_text("12,345");
+        Node& panel = table->add_child("panel");
         panel.set_local_position({0, 150, 0});
         auto& ps = panel.add<Sprite>();
         ps.set_sprite_name("panel");
         ps.set_size(900, 300);
         ps.set_color({0.8f, 0.9f, 1.0f, 0.6f});
-        road = &table.add_child("road");
+        road = &table->add_child("road");
         road->set_local_position({-300, -200, 0});
         for (int i = 0; i < 120; ++i) {
             Node& cell = road->add_child(fmt::format("{:03}", i + 1));
@@ -47,6 +67,24 @@ struct Shortcuts : WindowFixture {
             s.set_size(14, 14);
         }
         road->add_child("caption").add<Label>().set_text("빅로드");
+        card = &table->add_child("card");
+        card->set_local_position({450, -80, 0});
+        card->add<Sprite>().set_sprite_name("spadeA");
+        // A list clipped to its area, half of its entries out of view.
+        Node& view = table->add_child("list");
+        view.set_local_position({380, -260, 0});
+        list = &view.add<ScrollView>();
+        list->set_size(220, 90);
+        for (int i = 0; i < 6; ++i) {
+            Node& line = view.add_child(fmt::format("line{}", i));
+            line.set_local_position({0, 30.0f - float(i) * 30, 0});
+            line.add<Label>().set_text(fmt::format("{}번 {:L}", i + 1, 5000 * (i + 1)));
+        }
+        popup = &table->add_child("popup");
+        popup->add<Sprite>().set_sprite_name("panel");
+        popup->get<Sprite>()->set_size(420, 220);
+        popup->add_child("text").add<Label>().set_text("베팅 시간이 끝났습니다");
+        popup->set_active(false);
         window->sprites().register_sizes(env.scene);
     }
 
@@ -108,7 +146,52 @@ TEST_F(Shortcuts, EveryChangeShowsInTheNextFrameAsDrawingEverythingShowsIt) {
          [&] {
              road->set_local_position({-280, -190, 0});
          }},
+        {"a chip under the translucent panel",
+         [&] {
+             chip->set_local_position({160, 170, 0});
+         }},
+        {"a label's text only", [&] { note->get<Label>()->set_text("베팅 5,000 BP"); }},
+        {"a scaled label's text", [&] { big->get<Label>()->set_text("12,845"); }},
+        {"the chip out of the screen",
+         [&] {
+             chip->set_local_position({2000, 170, 0});
+         }},
+        {"the chip back",
+         [&] {
+             chip->set_local_position({100, 150, 0});
+         }},
+        {"a pop-up opened", [&] { popup->set_active(true); }},
+        {"the pop-up closed", [&] { popup->set_active(false); }},
+        {"a card half turned",
+         [&] {
+             card->set_local_rotation({0, 60, 0});
+         }},
+        {"a card rotated",
+         [&] {
+             card->set_local_rotation({0, 0, 25});
+         }},
+        {"the list scrolled",
+         [&] {
+             list->set_offset({0, 40, 0});
+         }},
+        {"the chip raised over the panel",
+         [&] {
+             chip->set_parent(nullptr);
+             chip->set_parent(table);
+         }},
+        // Stretched and turned quads sample by where a clip starts: a small change over a
+        // corner of each must not cut them.
+        {"the chip over the scaled label's corner",
+         [&] {
+             chip->set_local_position({-400, 40, 0});
+         }},
+        {"the chip over the rotated card's corner",
+         [&] {
+             chip->set_local_position({500, -20, 0});
+         }},
         {"the felt gone", [&] { back->set_active(false); }},
+        {"a label's text with nothing under it",
+         [&] { note->get<Label>()->set_text("베팅 7,500 BP"); }},
     };
     SDL_Surface* last = frame(false);
     ASSERT_TRUE(last);
