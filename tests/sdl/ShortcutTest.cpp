@@ -7,12 +7,17 @@
 
 #include <cstdlib>
 #include <functional>
+#include <stdexcept>
 
 #include "SdlTestEnv.h"
+#include "core/BBacaraGame.h"
+#include "core/ClientScene.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
 #include "platform/Sprite.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "table/BRoom.h"
+#include "transport/CMarshal.h"
 
 namespace bac::platform::sdl::test {
 namespace {
@@ -215,6 +220,88 @@ TEST_F(Shortcuts, EveryChangeShowsInTheNextFrameAsDrawingEverythingShowsIt) {
         last = plain;
     }
     SDL_FreeSurface(last);
+}
+
+// The client's table screen through a round, drawn every frame as the window draws it: the
+// countdown, stakes flying in, the deal with its cards turning, over the scoreboard panel.
+struct RoundShortcuts : Shortcuts {
+    core::BBacaraGame* game = nullptr;
+
+    void SetUp() override {
+        core::register_client_components(env.registry);
+        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
+        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
+            throw std::runtime_error(*err);
+        game = core::BBacaraGame::Inst(env.scene);
+        Shortcuts::SetUp();
+        window->renderer().set_stacking(
+            {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+        env.step(1.0 / 60);
+        PTTABLE_IN_RESULT in;
+        in.byTableNo = 2;
+        in.nResult = 1;
+        serve(in);
+        env.at("PanelLoginPage").set_active(false);
+        PTGAME_HISTORY h;
+        h.byTableNo = 2;
+        const char board[] = "1|9|9|5|12|1|1|9|2|10|9|9|1|5|1|9|3|7|11|1|";
+        std::copy(board, board + sizeof(board) - 1, h.szScoreBoard.begin());
+        serve(h);
+        BRoom::Find(env.scene)->InClickScoor(nullptr);
+    }
+    template <Record T>
+    void serve(const T& rec) {
+        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
+    }
+};
+
+TEST_F(RoundShortcuts, EveryFrameOfARoundShowsAsDrawingEverythingShowsIt) {
+    SDL_Surface* last = nullptr;
+    int moved = 0;
+    std::int64_t staked = 0;
+    for (int f = 0; f < 540; ++f) {
+        if (f == 0) {
+            PTGAME_PLAY_BET_START start;
+            start.byTableNo = 2;
+            start.sRemainTime = 4000;
+            serve(start);
+        } else if (f < 240 && f % 30 == 0) {
+            PTGAME_BET_RESULT bet;
+            bet.byTableNo = 2;
+            bet.nResult = 1;
+            bet.nPoint = 100000 - (staked += 1500);
+            bet.nBetData = {0, 0, 0, 1500, 0};
+            bet.nMyTotBetData = {0, 0, 0, staked, 0};
+            serve(bet);
+        } else if (f == 240) {
+            PTGAME_PLAY_BET_END end;
+            end.byTableNo = 2;
+            serve(end);
+        } else if (f == 250) {
+            PTGAME_PLAY_START play;
+            play.byTableNo = 2;
+            play.sRemainCard = 300;
+            play.cardInfo = {0x41, 0x13, 0x22, 0x33, 0x43, 0x52};
+            play.byCutCard_seq = 5;
+            serve(play);
+        }
+        env.step(1.0 / 60);
+        window->render();
+        // Mid-flight, mid-turn and in between.
+        if (f % 36 != 10)
+            continue;
+        SDL_Surface* plain = frame(false);
+        SDL_Surface* fast = frame(true);
+        ASSERT_TRUE(plain && fast);
+        EXPECT_EQ(differing(plain, fast, 2), 0) << "frame " << f;
+        if (last && differing(last, plain, 1) > 0)
+            ++moved;
+        SDL_FreeSurface(last);
+        SDL_FreeSurface(fast);
+        last = plain;
+    }
+    SDL_FreeSurface(last);
+    EXPECT_GT(moved, 10) << "the round moves on screen";
 }
 
 }  // namespace
