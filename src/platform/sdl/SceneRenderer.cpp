@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <type_traits>
 
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -421,8 +423,9 @@ void SceneRenderer::draw_node(const Node& node, Walk walk) {
     walk_clip_ = walk.clip;
     walk_node_ = &node;
     walk_index_ = 0;
-    draw_widgets(node, walk);
-    if (auto* sv = node.get<ScrollView>()) {
+    const Widgets w = widgets(node);
+    draw_widgets(node, w, walk);
+    if (auto* sv = w.scroll) {
         // Children show through the view's area only, moved by how far it is scrolled.
         auto q = quad(node, walk, 0, 0, sv->width(), sv->height());
         float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
@@ -744,10 +747,61 @@ void SceneRenderer::add_target(const Node& node, Kind kind, const std::array<SDL
     targets_.push_back(Target{Ref<Node>(const_cast<Node*>(&node)), kind, q, walk.clip});
 }
 
-void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
-    auto* spr = node.get<Sprite>();
-    auto* button = node.get<Button>();
-    auto* toggle = node.get<Toggle>();
+std::uint16_t SceneRenderer::kinds(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : kinds_)
+        if (t == type)
+            return k;
+    const Component* p = &c;
+    const bool is[] = {dynamic_cast<const Sprite*>(p) != nullptr,
+                       dynamic_cast<const Button*>(p) != nullptr,
+                       dynamic_cast<const Toggle*>(p) != nullptr,
+                       dynamic_cast<const Image*>(p) != nullptr,
+                       dynamic_cast<const Slider*>(p) != nullptr,
+                       dynamic_cast<const ProgressBar*>(p) != nullptr,
+                       dynamic_cast<const TextInput*>(p) != nullptr,
+                       dynamic_cast<const TextList*>(p) != nullptr,
+                       dynamic_cast<const Label*>(p) != nullptr,
+                       dynamic_cast<const ScrollView*>(p) != nullptr};
+    std::uint16_t k = 0;
+    for (std::size_t i = 0; i < std::size(is); ++i)
+        if (is[i])
+            k |= std::uint16_t(1u << i);
+    kinds_.emplace_back(type, k);
+    return k;
+}
+
+SceneRenderer::Widgets SceneRenderer::widgets(const Node& node) {
+    Widgets w;
+    for (const auto& c : node.components()) {
+        if (c->is_destroyed())
+            continue;
+        const std::uint16_t k = kinds(*c);
+        if (!k)
+            continue;
+        Component* p = c.get();
+        auto take = [&](auto*& slot, int bit) {
+            if (!slot && (k >> bit & 1))
+                slot = static_cast<std::remove_reference_t<decltype(slot)>>(p);
+        };
+        take(w.sprite, 0);
+        take(w.button, 1);
+        take(w.toggle, 2);
+        take(w.image, 3);
+        take(w.slider, 4);
+        take(w.bar, 5);
+        take(w.input, 6);
+        take(w.list, 7);
+        take(w.label, 8);
+        take(w.scroll, 9);
+    }
+    return w;
+}
+
+void SceneRenderer::draw_widgets(const Node& node, const Widgets& widgets, const Walk& walk) {
+    Sprite* spr = widgets.sprite;
+    Button* button = widgets.button;
+    Toggle* toggle = widgets.toggle;
     float w = 0, h = 0;  // the node's own area, from its sprite
     if (spr) {
         w = spr->width();
@@ -771,7 +825,7 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
         sprite(node, walk, button->normal_sprite(), 0, 0, w, h,
                button->is_enabled() ? Color{} : Color{0.5f, 0.5f, 0.5f, 1});
     }
-    if (auto* img = node.get<Image>()) {
+    if (Image* img = widgets.image) {
         if (ImageTexture* it = image_texture(*img)) {
             textured(it->texture, it->id, it->w, it->h, {0, 0, it->w, it->h},
                      quad(node, walk, 0, 0, float(it->w), float(it->h)), Color{});
@@ -786,8 +840,8 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
                toggle->is_enabled() ? Color{} : Color{0.5f, 0.5f, 0.5f, 1});
         w = h = 48;
     }
-    auto* slider = node.get<Slider>();
-    auto* bar = node.get<ProgressBar>();
+    Slider* slider = widgets.slider;
+    ProgressBar* bar = widgets.bar;
     if (slider || bar) {
         const float bw = w > 0 ? w : 300, bh = h > 0 ? std::min(h, 24.0f) : 20;
         const float v = slider ? slider->value() : bar->value();
@@ -804,7 +858,7 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
             h = bh;
         }
     }
-    if (auto* input = node.get<TextInput>()) {
+    if (TextInput* input = widgets.input) {
         const float iw = w > 0 ? w : 400, ih = h > 0 ? h : 56;
         if (!spr)
             sprite(node, walk, "input_back", 0, 0, iw, ih, Color{});
@@ -816,7 +870,7 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
         }
         add_target(node, Kind::TextInput, quad(node, walk, 0, 0, iw, ih), walk);
     }
-    if (auto* list = node.get<TextList>()) {
+    if (TextList* list = widgets.list) {
         // The newest lines at the bottom of the area; without an area, downwards from the node.
         const auto& lines = list->lines();
         std::size_t first = 0;
@@ -830,18 +884,18 @@ void SceneRenderer::draw_widgets(const Node& node, const Walk& walk) {
         for (std::size_t i = first; i < lines.size(); ++i)
             text(node, walk, lines[i], left, top - float(i - first) * kLineHeight, Color{}, false);
     }
-    if (auto* label = node.get<Label>())
+    if (Label* label = widgets.label)
         text(node, walk, label->text(), 0, 0, label->color(), true);
 
-    if (w <= 0 && node.get<Label>() && (button || toggle)) {
+    if (w <= 0 && widgets.label && (button || toggle)) {
         int tw = 0, th = 0;
-        fonts_.measure(node.get<Label>()->text(), kLabelPx, tw, th);
+        fonts_.measure(widgets.label->text(), kLabelPx, tw, th);
         w = float(tw);
         h = float(th);
     }
     if ((button || toggle) && w > 0 && h > 0)
         add_target(node, button ? Kind::Button : Kind::Toggle, quad(node, walk, 0, 0, w, h), walk);
-    if (auto* sv = node.get<ScrollView>())
+    if (ScrollView* sv = widgets.scroll)
         add_target(node, Kind::ScrollView, quad(node, walk, 0, 0, sv->width(), sv->height()), walk);
 }
 

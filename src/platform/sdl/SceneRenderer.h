@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +21,17 @@
 namespace bac::platform {
 class Scene;
 class Node;
+class Component;
 class Image;
+class Sprite;
+class Button;
+class Toggle;
+class Slider;
+class ProgressBar;
+class TextInput;
+class TextList;
+class Label;
+class ScrollView;
 }  // namespace bac::platform
 
 namespace bac::platform::sdl {
@@ -172,7 +183,23 @@ class SceneRenderer {
     // The last command that hides everything before it, or 0.
     std::size_t first_visible() const;
     SDL_Texture* scaled_texture(const ScaledKey& key);
-    void draw_widgets(const Node& node, const Walk& walk);
+    // The node's drawn components, each the first live one of its kind, as Node::get finds it.
+    struct Widgets {
+        Sprite* sprite = nullptr;
+        Button* button = nullptr;
+        Toggle* toggle = nullptr;
+        Image* image = nullptr;
+        Slider* slider = nullptr;
+        ProgressBar* bar = nullptr;
+        TextInput* input = nullptr;
+        TextList* list = nullptr;
+        Label* label = nullptr;
+        ScrollView* scroll = nullptr;
+    };
+    Widgets widgets(const Node& node);
+    // Which of the drawn kinds a component's type is (one bit each, in Widgets' order).
+    std::uint16_t kinds(const Component& c);
+    void draw_widgets(const Node& node, const Widgets& w, const Walk& walk);
     // A rectangle of the node's local space (centre cx, cy) with a texture part.
     std::array<SDL_FPoint, 4> quad(const Node& node, const Walk& walk, float cx, float cy, float w,
                                    float h) const;
@@ -203,6 +230,9 @@ class SceneRenderer {
     std::unordered_map<std::string, TextTexture> texts_;
     std::unordered_map<const Image*, ImageTexture> images_;
     std::unordered_map<const SpriteEntry*, bool> opaque_;
+    // Every component type met, with its kinds: a look-up by type per component instead of a
+    // cast per kind.
+    std::vector<std::pair<const std::type_info*, std::uint16_t>> kinds_;
     std::vector<Target> targets_;
     Ref<TextInput> focus_;
     std::uint64_t frame_ = 0;
