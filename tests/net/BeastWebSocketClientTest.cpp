@@ -86,7 +86,9 @@ TEST(BeastWebSocketClient, EchoesMessagesInOrderAndClosesNormally) {
     client->set_handlers(rec.handlers());
     EXPECT_EQ(client->state(), State::Closed);
     client->connect();
-    EXPECT_EQ(client->state(), State::Connecting);
+    // Connecting at once; a fast network thread may already have opened it.
+    const State connecting = client->state();
+    EXPECT_TRUE(connecting == State::Connecting || connecting == State::Open);
     ASSERT_TRUE(rec.wait_for_event("open"));
     EXPECT_EQ(client->state(), State::Open);
 
@@ -104,7 +106,8 @@ TEST(BeastWebSocketClient, EchoesMessagesInOrderAndClosesNormally) {
     }
 
     client->close();
-    EXPECT_EQ(client->state(), State::Closing);
+    const State closing = client->state();  // no longer open at once; maybe closed already
+    EXPECT_TRUE(closing == State::Closing || closing == State::Closed);
     ASSERT_TRUE(rec.wait_for_event("close:"));
     EXPECT_EQ(client->state(), State::Closed);
     EXPECT_EQ(rec.snapshot(), (std::vector<std::string>{"open", "close:1000"}));
