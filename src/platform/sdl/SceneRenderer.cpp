@@ -32,6 +32,8 @@ constexpr std::size_t kDamageRects = 48;
 // Painting again more than this share of the screen costs about what drawing everything does.
 constexpr long kDamageMost = long(kScreenWidth) * kScreenHeight / 2;
 constexpr SDL_Rect kScreen{0, 0, kScreenWidth, kScreenHeight};
+// Far beyond any screen: a quad's box before any clip.
+constexpr SDL_Rect kAnywhere{-(1 << 20), -(1 << 20), 1 << 21, 1 << 21};
 // A tinted blit runs the blitter's generic per-pixel loop; from this many pixels on, a tint
 // that holds is baked into a copy of the sprite, which blends by the fast loop.
 constexpr int kBakePixels = 128 * 128;
@@ -136,6 +138,27 @@ bool SceneRenderer::Cmd::operator==(const Cmd& o) const {
     return true;
 }
 
+bool SceneRenderer::TurnedKey::operator==(const TurnedKey& o) const {
+    if (tex_id != o.tex_id || !same_rect(src, o.src) || col != o.col || !same_rect(clip, o.clip))
+        return false;
+    for (std::size_t i = 0; i < q.size(); ++i)
+        if (q[i].x != o.q[i].x || q[i].y != o.q[i].y)
+            return false;
+    return true;
+}
+
+std::size_t SceneRenderer::TurnedHash::operator()(const TurnedKey& k) const {
+    std::size_t h = std::hash<std::uint64_t>()(k.tex_id) ^ (std::size_t(k.col) << 7);
+    auto mix = [&](std::size_t v) { h = (h ^ v) * 0x100000001B3ull; };
+    mix(std::size_t(k.src.x) << 32 | std::uint32_t(k.src.y));
+    mix(std::size_t(k.src.w) << 32 | std::uint32_t(k.src.h));
+    mix(std::size_t(k.clip.x) << 32 | std::uint32_t(k.clip.y));
+    mix(std::size_t(k.clip.w) << 32 | std::uint32_t(k.clip.h));
+    for (const SDL_FPoint& p : k.q)
+        mix(std::size_t(std::hash<float>()(p.x)) * 31 + std::hash<float>()(p.y));
+    return h;
+}
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts& fonts, SpriteCatalogue& sprites)
     : renderer_(renderer), fonts_(fonts), sprites_(sprites) {
     // The shortcuts pay off where every pixel is the processor's work; they need the pixels of
@@ -171,6 +194,11 @@ SceneRenderer::~SceneRenderer() {
     for (auto& [k, t] : scaled_)
         if (t.texture)
             SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : turned_)
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+    if (scratch_)
+        SDL_DestroyTexture(scratch_);
 }
 
 void SceneRenderer::draw(const Scene& scene, double time) {
@@ -194,9 +222,9 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         SDL_Rect vp{};
         SDL_RenderGetScale(renderer_, &sx, &sy);
         SDL_RenderGetViewport(renderer_, &vp);
-        one_to_one_ = shortcuts_ && SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 &&
-                      ow == kScreenWidth && oh == kScreenHeight && sx == 1.0f && sy == 1.0f &&
-                      same_rect(vp, kScreen);
+        unscaled_ = SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == kScreenWidth &&
+                    oh == kScreenHeight && sx == 1.0f && sy == 1.0f && same_rect(vp, kScreen);
+        one_to_one_ = shortcuts_ && unscaled_;
     }
     // Untextured quads (the caret) blend with the draw colour's blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -284,11 +312,13 @@ bool SceneRenderer::find_damage(std::size_t first) {
     std::size_t i = kept_first_;
     bool indexed = false;
     for (std::size_t j = first; j < cmds_.size(); ++j) {
-        const Cmd& c = cmds_[j];
+        const Cmd c = cmds_[j];
         if (i < old.size() && old[i].node == c.node && old[i].index == c.index) {
             if (!(old[i] == c)) {
                 add(old[i].box);
                 add(c.box);
+            } else {
+                cmds_[j].steady = true;
             }
             ++i;
             continue;
@@ -311,6 +341,8 @@ bool SceneRenderer::find_damage(std::size_t first) {
         if (!(old[i] == c)) {
             add(old[i].box);
             add(c.box);
+        } else {
+            cmds_[j].steady = true;
         }
         ++i;
     }
@@ -373,9 +405,9 @@ void SceneRenderer::merge_damage() {
     }
 }
 
-bool SceneRenderer::clip_exact(const Cmd& c) const {
+bool SceneRenderer::clip_exact(const Cmd& c) {
     if (!upright(c.q))
-        return false;
+        return turns_by_copy(c);
     if (!c.tex)
         return true;
     const SDL_Rect to = blit_rect(c.q);
@@ -397,6 +429,89 @@ SceneRenderer::ScaledKey SceneRenderer::scaled_key(const Cmd& c, const SDL_Rect&
         to.x < 0 || to.y < 0 || to.x + to.w > kScreenWidth || to.y + to.h > kScreenHeight;
     const bool blended = pack(c.col) != kNoTint || !c.opaque;
     return ScaledKey{c.entry, to.w, to.h, tint, cut || !blended};
+}
+
+bool SceneRenderer::turns_by_copy(const Cmd& c) const {
+    if (!software_ || !unscaled_ || !c.tex || upright(c.q))
+        return false;
+    const SDL_Rect box = touched(c.q, kAnywhere);
+    return box.w > 0 && box.h > 0 && box.w <= SpriteCatalogue::kPageSize &&
+           box.h <= SpriteCatalogue::kPageSize;
+}
+
+SDL_Texture* SceneRenderer::turned_texture(const Cmd& c, SDL_Rect& box) {
+    box = touched(c.q, kAnywhere);
+    TurnedKey key{c.tex_id, c.src, pack(c.col), c.q, intersect(c.clip, kScreen)};
+    for (SDL_FPoint& p : key.q) {
+        p.x -= float(box.x);
+        p.y -= float(box.y);
+    }
+    key.clip.x -= box.x;
+    key.clip.y -= box.y;
+    key.clip = intersect(key.clip, {0, 0, box.w, box.h});
+    // A quad that moves gets a new copy every frame: it is filled into the scratch copy, kept
+    // only while it stays.
+    if (!c.steady) {
+        if (!scratch_ || scratch_w_ < box.w || scratch_h_ < box.h) {
+            if (scratch_)
+                SDL_DestroyTexture(scratch_);
+            scratch_w_ = std::max(scratch_w_, box.w);
+            scratch_h_ = std::max(scratch_h_, box.h);
+            scratch_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, scratch_w_, scratch_h_);
+            if (scratch_)
+                SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_BLEND);
+        }
+        return scratch_ && fill_turned(scratch_, c, key, box) ? scratch_ : nullptr;
+    }
+    auto [it, fresh] = turned_.try_emplace(key);
+    it->second.used = frame_;
+    if (!fresh)
+        return it->second.texture;
+    SDL_Texture* out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+    if (!out)
+        return nullptr;
+    if (!fill_turned(out, c, key, box)) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(out, SDL_BLENDMODE_BLEND);
+    it->second.texture = out;
+    return out;
+}
+
+bool SceneRenderer::fill_turned(SDL_Texture* out, const Cmd& c, const TurnedKey& key,
+                                const SDL_Rect& box) {
+    flush();
+    batch_texture_ = nullptr;
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, out) == 0;
+    if (ok) {
+        // The texels as the filler picks them, unblended over nothing; the copy is blended
+        // over the frame by the blitter.
+        const SDL_Rect all{0, 0, box.w, box.h};
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderFillRect(renderer_, &all);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer_, &key.clip);
+        const float u0 = float(c.src.x) / float(c.tex_w), v0 = float(c.src.y) / float(c.tex_h);
+        const float u1 = float(c.src.x + c.src.w) / float(c.tex_w);
+        const float v1 = float(c.src.y + c.src.h) / float(c.tex_h);
+        const SDL_Vertex v[4] = {{key.q[0], c.col, {u0, v0}},
+                                 {key.q[1], c.col, {u1, v0}},
+                                 {key.q[2], c.col, {u1, v1}},
+                                 {key.q[3], c.col, {u0, v1}}};
+        const int idx[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_NONE);
+        ok = SDL_RenderGeometry(renderer_, c.tex, v, 4, idx, 6) == 0;
+        SDL_SetTextureBlendMode(c.tex, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    return ok;
 }
 
 void SceneRenderer::touch_kept_scaled() {
@@ -562,6 +677,15 @@ void SceneRenderer::run(const Cmd& cmd) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
         return;
+    }
+    if (turns_by_copy(cmd)) {
+        SDL_Rect box{};
+        if (SDL_Texture* t = turned_texture(cmd, box)) {
+            const SDL_Rect from{0, 0, box.w, box.h};
+            SDL_RenderCopy(renderer_, t, &from, &box);
+            ++quads_;
+            return;
+        }
     }
     if (tex != batch_texture_) {
         flush();
@@ -935,6 +1059,7 @@ void SceneRenderer::evict() {
     drop(texts_);
     drop(images_);
     drop(scaled_);
+    drop(turned_);
     std::erase_if(tints_asked_, [&](const auto& kv) { return frame_ - kv.second > 1; });
 }
 

@@ -122,7 +122,8 @@ class SceneRenderer {
         // Which quad this is from frame to frame: its node and its place among the node's.
         const Node* node = nullptr;
         std::uint32_t index = 0;
-        SDL_Rect box{};  // the pixels it may touch
+        SDL_Rect box{};       // the pixels it may touch
+        bool steady = false;  // the kept frame shows it as it is
         // Equal parameters (the identity aside) draw equal pixels.
         bool operator==(const Cmd& o) const;
     };
@@ -158,6 +159,20 @@ class SceneRenderer {
         }
     };
 
+    // A turned quad of a texture and its clip, by where they lie within the quad's box: the
+    // triangle filler gives the same pixels for them wherever the box is.
+    struct TurnedKey {
+        std::uint64_t tex_id;
+        SDL_Rect src;
+        std::uint32_t col;
+        std::array<SDL_FPoint, 4> q;
+        SDL_Rect clip;
+        bool operator==(const TurnedKey& o) const;
+    };
+    struct TurnedHash {
+        std::size_t operator()(const TurnedKey& k) const;
+    };
+
     struct Walk {
         Vec3 scroll{};  // offsets of the scroll views above
         SDL_Rect clip{0, 0, kScreenWidth, kScreenHeight};
@@ -174,10 +189,16 @@ class SceneRenderer {
     void merge_damage();
     // Whether the quad gives the same pixels when a smaller clip cuts it (a blit at its
     // texture's size or a fill; stretched and turned quads sample by where the clip starts).
-    bool clip_exact(const Cmd& c) const;
+    bool clip_exact(const Cmd& c);
     // Whether run() draws the sprite from a copy stretched (and maybe tinted) to its size.
     bool prescales(const Cmd& c, const SDL_Rect& to) const;
     ScaledKey scaled_key(const Cmd& c, const SDL_Rect& to, std::uint32_t tint) const;
+    // A turned quad of a texture is filled into a copy of its box, which the blitter blends
+    // onto the frame: a clip cuts that blend exactly, and a quad that stays keeps its copy.
+    bool turns_by_copy(const Cmd& c) const;
+    // The copy and the box it goes to; nullptr when it cannot be made (drawn as it is then).
+    SDL_Texture* turned_texture(const Cmd& c, SDL_Rect& box);
+    bool fill_turned(SDL_Texture* out, const Cmd& c, const TurnedKey& key, const SDL_Rect& box);
     // Marks the pre-scaled copies that the kept frame still shows as in use.
     void touch_kept_scaled();
     // The last command that hides everything before it, or 0.
@@ -261,13 +282,17 @@ class SceneRenderer {
     std::unordered_map<CmdKey, std::size_t, CmdKeyHash> kept_at_;
     long redrawn_ = 0;
     std::unordered_map<ScaledKey, Scaled, ScaledHash> scaled_;
+    std::unordered_map<TurnedKey, Scaled, TurnedHash> turned_;
     // Tinted sizes asked for, with the last frame: a tint is baked once it holds for two frames
     // (a fade asks for a new one every frame).
     std::unordered_map<ScaledKey, std::uint64_t, ScaledHash> tints_asked_;
     std::uint64_t next_id_ = 1;
     bool software_ = false;
     bool shortcuts_ = false;
-    bool one_to_one_ = false;  // this frame's target shows logical pixels unscaled
+    bool unscaled_ = false;    // this frame's target shows logical pixels unscaled
+    bool one_to_one_ = false;  // and the shortcuts are on
+    SDL_Texture* scratch_ = nullptr;
+    int scratch_w_ = 0, scratch_h_ = 0;
 };
 
 // True when the point lies inside the convex quad.
