@@ -8,6 +8,30 @@
 
 namespace bac::transport {
 
+namespace {
+
+// Kept out of the cutting loop, which would otherwise carry their formatting code and spill its
+// registers around every body.
+[[gnu::cold, gnu::noinline]] void report_failure(const std::exception& e) {
+    spdlog::error("{}", e.what());
+}
+
+[[gnu::cold, gnu::noinline]] void report_frame_too_long(uint32_t length) {
+    spdlog::error("frame of {} bytes can never fit the receive ring; dropping held bytes", length);
+}
+
+[[gnu::cold, gnu::noinline]] void report_part_header_cut(size_t left) {
+    spdlog::error("part header cut off by its frame ({} bytes left); dropping held bytes", left);
+}
+
+[[gnu::cold, gnu::noinline]] void report_part_overrun(size_t length, size_t left) {
+    spdlog::error(
+        "part of {} bytes overruns its frame ({} left) or the staging buffer; dropping held bytes",
+        length, left);
+}
+
+}  // namespace
+
 FrameReader::FrameReader(Sink sink) : sink_(std::move(sink)) {}
 
 FrameReader::FrameReader(PacketQueue& queue) : queue_(&queue) {}
@@ -154,7 +178,7 @@ void FrameReader::drop() {
     gathering_ = false;
 }
 
-inline void FrameReader::deliver(std::span<const uint8_t> body) {
+void FrameReader::deliver(std::span<const uint8_t> body) {
     try {
         if (queue_ != nullptr) {
             queue_->stage(body);
@@ -168,7 +192,22 @@ inline void FrameReader::deliver(std::span<const uint8_t> body) {
     }
 }
 
-FrameReader::Cut FrameReader::cut(const uint8_t* const begin, size_t size) {
+FrameReader::Cut FrameReader::cut(const uint8_t* begin, size_t size) {
+    if (queue_ != nullptr) {
+        PacketQueue& queue = *queue_;
+        return cut_with(begin, size, [&queue](std::span<const uint8_t> body) {
+            try {
+                queue.stage(body);
+            } catch (const std::exception& e) {
+                report_failure(e);
+            }
+        });
+    }
+    return cut_with(begin, size, [this](std::span<const uint8_t> body) { deliver(body); });
+}
+
+template <class Deliver>
+FrameReader::Cut FrameReader::cut_with(const uint8_t* const begin, size_t size, Deliver&& deliver) {
     const uint8_t* const end = begin + size;
     const uint8_t* at = begin;
     for (;;) {
@@ -186,22 +225,29 @@ FrameReader::Cut FrameReader::cut(const uint8_t* const begin, size_t size) {
             // Such a frame would wait for bytes the ring can never hold and stall the
             // connection. (A whole frame cannot be that long: no message is.)
             if (frame > static_cast<size_t>(RECV_RING_LIMIT - 1)) {
-                spdlog::error(
-                    "frame of {} bytes can never fit the receive ring; dropping held bytes",
-                    mainKeyLength);
+                report_frame_too_long(mainKeyLength);
                 return {true, 0, 0};
             }
             return {false, frame - held, static_cast<size_t>(at - begin)};
         }
         at += KEY_SIZE;
+        // Nearly every frame is one part that fills it: one test of its header then covers every
+        // check the loop below makes. (Below KEY_SIZE the subtraction wraps and fails the test.)
+        if (mainKeyLength - KEY_SIZE <= static_cast<uint32_t>(PART_STAGING_SIZE)) [[likely]] {
+            const uint32_t partKey = load_u32(at);
+            if (partKey == (KEY_PART | (mainKeyLength - KEY_SIZE))) [[likely]] {
+                deliver(std::span<const uint8_t>(at + KEY_SIZE, mainKeyLength - KEY_SIZE));
+                at += mainKeyLength;
+                continue;
+            }
+        }
         const uint8_t* const frame_end = at + mainKeyLength;
         while (at < frame_end) {
             const auto left = static_cast<size_t>(frame_end - at);
             // The part header and body must lie inside this frame: anything else would read
             // the next frame's bytes or bytes never received.
             if (left < static_cast<size_t>(KEY_SIZE)) [[unlikely]] {
-                spdlog::error(
-                    "part header cut off by its frame ({} bytes left); dropping held bytes", left);
+                report_part_header_cut(left);
                 return {true, 0, 0};
             }
             const uint32_t partKey = load_u32(at);
@@ -212,10 +258,7 @@ FrameReader::Cut FrameReader::cut(const uint8_t* const begin, size_t size) {
             const size_t partLength = KEY_GETLENGTH(partKey);
             if (partLength > left - KEY_SIZE || partLength > static_cast<size_t>(PART_STAGING_SIZE))
                 [[unlikely]] {
-                spdlog::error(
-                    "part of {} bytes overruns its frame ({} left) or the staging buffer; "
-                    "dropping held bytes",
-                    partLength, left - KEY_SIZE);
+                report_part_overrun(partLength, left - KEY_SIZE);
                 return {true, 0, 0};
             }
             deliver(std::span<const uint8_t>(at, partLength));

@@ -52,6 +52,8 @@ class FrameReader {
     };
     // Cuts every whole frame from the front of the size bytes at begin.
     Cut cut(const uint8_t* begin, size_t size);
+    template <class Deliver>
+    Cut cut_with(const uint8_t* begin, size_t size, Deliver&& deliver);
     void deliver(std::span<const uint8_t> body);
     // Discards everything held after a bad header.
     void drop();

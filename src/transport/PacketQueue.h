@@ -55,7 +55,7 @@ class PacketQueue {
         // capacity would zero the new bytes before they are overwritten, which assign does not.
         if (array.size() == body.size()) [[likely]] {
             if (!body.empty()) {
-                std::memcpy(array.data(), body.data(), body.size());
+                copy(array.data(), body.data(), body.size());
             }
         } else {
             array.assign(body.begin(), body.end());
@@ -105,22 +105,32 @@ class PacketQueue {
     }
 
   private:
+    // Inlined into a caller that has bounded the length, g++ turns the copy into a string
+    // instruction that is several times slower than the library's copy for bodies of a few
+    // hundred bytes; hiding the bound keeps the library call.
+    static void copy(uint8_t* to, const uint8_t* from, size_t size) {
+#if defined(__GNUC__)
+        asm("" : "+r"(size));
+#endif
+        std::memcpy(to, from, size);
+    }
+
     std::vector<uint8_t>& next_slot() {
         if (free_ == 0) [[unlikely]] {
-            make_room();
+            free_ = make_room();
         }
         return slots_[write_ & mask_];
     }
 
     // Socket thread: counts the slots the main loop has handed back since the last look, and
-    // doubles the ring when none is free. The arrays move with their positions, queued, staged
-    // and spare ones alike, so each stays in order and keeps its capacity.
-    void make_room() {
+    // doubles the ring when none is free; returns the free count. The arrays move with their
+    // positions, queued, staged and spare ones alike, so each stays in order and keeps its
+    // capacity.
+    [[gnu::noinline]] size_t make_room() {
         std::lock_guard guard(mutex_);
         const size_t used = write_ - head_;
         if (used < slots_.size()) {
-            free_ = slots_.size() - used;
-            return;
+            return slots_.size() - used;
         }
         const size_t size = slots_.empty() ? 16 : 2 * slots_.size();
         std::vector<std::vector<uint8_t>> grown(size);
@@ -129,7 +139,7 @@ class PacketQueue {
         }
         slots_ = std::move(grown);
         mask_ = size - 1;
-        free_ = size - used;
+        return size - used;
     }
 
     LeanMutex mutex_;

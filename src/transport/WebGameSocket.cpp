@@ -109,23 +109,12 @@ void WebGameSocket::ReceivePacket(std::vector<uint8_t> bodyPacket) {
     }
 }
 
-void WebGameSocket::dispatch(std::span<const uint8_t> bodyPacket) {
-    try {
-        if (dispatcher_) {
-            dispatcher_(bodyPacket);
-        }
-    } catch (const std::exception& e) {
-        spdlog::error("{}", e.what());
-    } catch (...) {
+void WebGameSocket::report_handler_failure(const std::exception* failure) {
+    if (failure != nullptr) {
+        spdlog::error("{}", failure->what());
+    } else {
         spdlog::error("unknown failure while handling a message");
     }
-}
-
-bool WebGameSocket::update() {
-    if (lstPacket.empty()) {
-        return false;
-    }
-    return lstPacket.take_one([this](const std::vector<uint8_t>& body) { dispatch(body); });
 }
 
 void WebGameSocket::ProcessPacket(std::span<const uint8_t> bodyPacket) {

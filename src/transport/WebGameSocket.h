@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -75,7 +76,12 @@ class WebGameSocket {
 
     // Main loop, once per frame: hands the oldest queued body, if any, to ProcessPacket; true
     // when it did.
-    bool update();
+    bool update() {
+        if (lstPacket.empty()) {
+            return false;
+        }
+        return lstPacket.take_one([this](const std::vector<uint8_t>& body) { dispatch(body); });
+    }
     // Runs the dispatcher on one body; whatever it throws is logged and the loop goes on.
     void ProcessPacket(std::span<const uint8_t> bodyPacket);
 
@@ -88,8 +94,20 @@ class WebGameSocket {
     bool m_bEncrypt = false;
 
   private:
-    // ProcessPacket's work, inlined into the per-frame step.
-    void dispatch(std::span<const uint8_t> bodyPacket);
+    // ProcessPacket's work, inlined into the per-frame step (and with it into the caller's
+    // loop); the failure reports stay out of line.
+    void dispatch(std::span<const uint8_t> bodyPacket) {
+        try {
+            if (dispatcher_) {
+                dispatcher_(bodyPacket);
+            }
+        } catch (const std::exception& e) {
+            report_handler_failure(&e);
+        } catch (...) {
+            report_handler_failure(nullptr);
+        }
+    }
+    [[gnu::cold]] static void report_handler_failure(const std::exception* failure);
 
     transport::ScramblerSettings settings_;
     transport::PacketQueue lstPacket;
