@@ -239,6 +239,21 @@ void BM_TableFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TableFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same screen in a window half as big again, scaled up from 1280 x 720.
+void BM_TableFrameScaled(benchmark::State& state) {
+    HeadlessEnv env;
+    std::string error;
+    auto window = sdl::Window::open(
+        env.scene, sdl::WindowOptions{.width = 1920, .height = 1080, .software = true}, error);
+    if (!window) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    build_table_screen(env, *window);
+    measure_frames(state, env, *window);
+}
+BENCHMARK(BM_TableFrameScaled)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The same screen while something moves in every frame: a betting countdown of 4 s with a
 // stake accepted (chips flying in) every half second, then the deal with its cards turning.
 void BM_TableFrameAnimated(benchmark::State& state) {

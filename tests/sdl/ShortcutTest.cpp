@@ -222,6 +222,41 @@ TEST_F(Shortcuts, EveryChangeShowsInTheNextFrameAsDrawingEverythingShowsIt) {
     SDL_FreeSurface(last);
 }
 
+// In a window half as big again the kept frame is stretched to it whole: after every change
+// the window shows the frame that drawing everything at 1280 x 720 gives, stretched.
+TEST_F(Shortcuts, AScaledWindowShowsTheWholeFrameStretched) {
+    window.reset();
+    std::string error;
+    window = Window::open(
+        env.scene, WindowOptions{.width = 1920, .height = 1080, .software = true, .hidden = true},
+        error);
+    ASSERT_TRUE(window) << error;
+    build();
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] {
+            chip->set_local_position({300, 100, 0});
+        },
+        [&] { note->get<Label>()->set_text("베팅 9,000 BP"); },
+        [&] { popup->set_active(true); },
+    };
+    for (const auto& change : changes) {
+        change();
+        window->render();
+        SDL_Surface* shown = window->read_shown();
+        SDL_Surface* plain = frame(false);
+        window->renderer().set_shortcuts(true);
+        ASSERT_TRUE(shown && plain);
+        ASSERT_EQ(shown->w, 1920);
+        SDL_Surface* stretched =
+            SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_EQ(SDL_SoftStretchLinear(plain, nullptr, stretched, nullptr), 0);
+        EXPECT_EQ(differing(shown, stretched, 2), 0);
+        for (SDL_Surface* s : {shown, plain, stretched})
+            SDL_FreeSurface(s);
+    }
+}
+
 // The client's table screen through a round, drawn every frame as the window draws it: the
 // countdown, stakes flying in, the deal with its cards turning, over the scoreboard panel.
 struct RoundShortcuts : Shortcuts {

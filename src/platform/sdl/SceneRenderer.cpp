@@ -224,7 +224,6 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         SDL_RenderGetViewport(renderer_, &vp);
         unscaled_ = SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == kScreenWidth &&
                     oh == kScreenHeight && sx == 1.0f && sy == 1.0f && same_rect(vp, kScreen);
-        one_to_one_ = shortcuts_ && unscaled_;
     }
     // Untextured quads (the caret) blend with the draw colour's blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -240,9 +239,9 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         for (auto& root : scene.roots())
             if (root->name() == name)
                 draw_node(*root, Walk{});
-    // The walk only gathered; now the quads go to the renderer.
-    const std::size_t first = one_to_one_ ? first_visible() : 0;
-    if (one_to_one_ && !kept_) {
+    // The walk only gathered; now the quads go to the renderer. In software they are drawn
+    // one to one into the kept frame, which goes to the target whole (scaled to the window).
+    if (shortcuts_ && !kept_) {
         kept_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                   kScreenWidth, kScreenHeight);
         if (kept_)
@@ -250,7 +249,15 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         kept_valid_ = false;
     }
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    if (one_to_one_ && kept_ && SDL_SetRenderTarget(renderer_, kept_) == 0) {
+    const bool keep = shortcuts_ && kept_ && SDL_SetRenderTarget(renderer_, kept_) == 0;
+    if (keep) {
+        unscaled_ = true;
+        clip_ = kScreen;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+    one_to_one_ = shortcuts_ && unscaled_;
+    const std::size_t first = one_to_one_ ? first_visible() : 0;
+    if (keep) {
         draw_kept(first);
         SDL_SetRenderTarget(renderer_, target);
         SDL_RenderSetClipRect(renderer_, nullptr);

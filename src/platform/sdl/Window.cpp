@@ -97,6 +97,19 @@ void Window::render() {
     SDL_RenderPresent(renderer_);
 }
 
+SDL_Surface* Window::read_shown() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (s && SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels,
+                                  s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
 bool Window::save_png(const std::string& path, std::string& error) {
     if (!shot_ || SDL_SetRenderTarget(renderer_, shot_) != 0) {
         error = std::string("cannot draw off screen: ") + SDL_GetError();

@@ -11,6 +11,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace bac::platform {
 class Scene;
@@ -47,6 +48,8 @@ class Window {
     bool closed() const { return closed_; }
     // Draws the scene and shows it.
     void render();
+    // The pixels the window shows (at its own size) as ARGB, or nullptr.
+    SDL_Surface* read_shown();
     // Draws the current scene at 1280 x 720 into a PNG file.
     bool save_png(const std::string& path, std::string& error);
 
