@@ -214,17 +214,9 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     batch_texture_ = nullptr;
     walk_clip_ = kScreen;
     damage_clip_ = kScreen;
-    // Kept and pre-scaled pixels stand for logical pixels only where the target shows them
-    // one to one.
-    {
-        int ow = 0, oh = 0;
-        float sx = 0, sy = 0;
-        SDL_Rect vp{};
-        SDL_RenderGetScale(renderer_, &sx, &sy);
-        SDL_RenderGetViewport(renderer_, &vp);
-        unscaled_ = SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == kScreenWidth &&
-                    oh == kScreenHeight && sx == 1.0f && sy == 1.0f && same_rect(vp, kScreen);
-    }
+    // Pre-scaled pixels and copies of turned quads stand for logical pixels only where the
+    // target shows them one to one.
+    unscaled_ = target_unscaled();
     // Untextured quads (the caret) blend with the draw colour's blend mode.
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     clip_ = {0, 0, kScreenWidth, kScreenHeight};
@@ -271,6 +263,20 @@ void SceneRenderer::draw(const Scene& scene, double time) {
         touch_kept_scaled();
         evict();
     }
+}
+
+bool SceneRenderer::target_unscaled() const {
+    int ow = 0, oh = 0;
+    float sx = 0, sy = 0;
+    SDL_Rect vp{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &vp);
+    return SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow == kScreenWidth &&
+           oh == kScreenHeight && sx == 1.0f && sy == 1.0f && same_rect(vp, kScreen);
+}
+
+bool SceneRenderer::paints_whole_target() const {
+    return shortcuts_ && kept_ && target_unscaled();
 }
 
 void SceneRenderer::draw_kept(std::size_t first) {

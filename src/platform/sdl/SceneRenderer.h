@@ -93,6 +93,9 @@ class SceneRenderer {
     // would start from a target cleared to black, as Window's frames and screenshots do.
     void set_shortcuts(bool on) { shortcuts_ = on && software_; }
     bool shortcuts() const { return shortcuts_; }
+    // Whether draw() sets every pixel of the current target (the kept frame copied over it one
+    // to one), so that clearing the target first would be wasted.
+    bool paints_whole_target() const;
 
   private:
     struct TextTexture {
@@ -179,6 +182,7 @@ class SceneRenderer {
     };
 
     void draw_node(const Node& node, Walk walk);
+    bool target_unscaled() const;
     void run(const Cmd& c);
     void run_range(std::size_t begin, std::size_t end);
     // Draws the frame into the kept one, afresh or where it changed.

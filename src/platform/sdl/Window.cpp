@@ -92,7 +92,8 @@ bool Window::pump() {
 
 void Window::render() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    if (!scene_renderer_->paints_whole_target())
+        SDL_RenderClear(renderer_);
     scene_renderer_->draw(scene_, double(SDL_GetTicks64() - start_ticks_) / 1000.0);
     SDL_RenderPresent(renderer_);
 }
