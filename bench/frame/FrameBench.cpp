@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -191,6 +192,15 @@ void measure_frames(benchmark::State& state, HeadlessEnv& env, sdl::Window& wind
     state.counters["quads"] = window.renderer().quads_drawn();
 }
 
+std::unique_ptr<sdl::Window> open_window(benchmark::State& state, HeadlessEnv& env,
+                                         sdl::WindowOptions options = {.software = true}) {
+    std::string error;
+    auto window = sdl::Window::open(env.scene, options, error);
+    if (!window)
+        state.SkipWithError(error.c_str());
+    return window;
+}
+
 void BM_StartupToFirstFrame(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -215,12 +225,9 @@ BENCHMARK(BM_StartupToFirstFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_BusyFrame(benchmark::State& state) {
     HeadlessEnv env;
-    std::string error;
-    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    auto window = open_window(state, env);
+    if (!window)
         return;
-    }
     build_busy_scene(env);
     measure_frames(state, env, *window);
 }
@@ -228,12 +235,9 @@ BENCHMARK(BM_BusyFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TableFrame(benchmark::State& state) {
     HeadlessEnv env;
-    std::string error;
-    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    auto window = open_window(state, env);
+    if (!window)
         return;
-    }
     build_table_screen(env, *window);
     measure_frames(state, env, *window);
 }
@@ -242,13 +246,9 @@ BENCHMARK(BM_TableFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 // The same screen in a window half as big again, scaled up from 1280 x 720.
 void BM_TableFrameScaled(benchmark::State& state) {
     HeadlessEnv env;
-    std::string error;
-    auto window = sdl::Window::open(
-        env.scene, sdl::WindowOptions{.width = 1920, .height = 1080, .software = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    auto window = open_window(state, env, {.width = 1920, .height = 1080, .software = true});
+    if (!window)
         return;
-    }
     build_table_screen(env, *window);
     measure_frames(state, env, *window);
 }
@@ -258,12 +258,9 @@ BENCHMARK(BM_TableFrameScaled)->Iterations(1)->Unit(benchmark::kMillisecond);
 // stake accepted (chips flying in) every half second, then the deal with its cards turning.
 void BM_TableFrameAnimated(benchmark::State& state) {
     HeadlessEnv env;
-    std::string error;
-    auto window = sdl::Window::open(env.scene, sdl::WindowOptions{.software = true}, error);
-    if (!window) {
-        state.SkipWithError(error.c_str());
+    auto window = open_window(state, env);
+    if (!window)
         return;
-    }
     build_table_screen(env, *window);
     auto* game = bac::core::BBacaraGame::Inst(env.scene);
     auto send = [&](const auto& rec) {

@@ -324,16 +324,18 @@ bool SceneRenderer::find_damage(std::size_t first) {
     const std::vector<Cmd>& old = kept_cmds_;
     std::size_t i = kept_first_;
     bool indexed = false;
+    auto pair = [&](const Cmd& was, Cmd& now) {
+        if (was == now) {
+            now.steady = true;
+        } else {
+            add(was.box);
+            add(now.box);
+        }
+    };
     for (std::size_t j = first; j < cmds_.size(); ++j) {
-        const Cmd c = cmds_[j];
+        Cmd& c = cmds_[j];
         if (i < old.size() && old[i].node == c.node && old[i].index == c.index) {
-            if (!(old[i] == c)) {
-                add(old[i].box);
-                add(c.box);
-            } else {
-                cmds_[j].steady = true;
-            }
-            ++i;
+            pair(old[i++], c);
             continue;
         }
         if (!indexed) {
@@ -351,13 +353,7 @@ bool SceneRenderer::find_damage(std::size_t first) {
         // The quads before it vanished (or moved later).
         for (; i < it->second; ++i)
             add(old[i].box);
-        if (!(old[i] == c)) {
-            add(old[i].box);
-            add(c.box);
-        } else {
-            cmds_[j].steady = true;
-        }
-        ++i;
+        pair(old[i++], c);
     }
     for (; i < old.size(); ++i)
         add(old[i].box);
