@@ -260,7 +260,7 @@ void SceneRenderer::draw(const Scene& scene, double time) {
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (frame_ % 60 == 0) {
-        touch_kept_scaled();
+        touch_kept_copies();
         evict();
     }
 }
@@ -448,7 +448,7 @@ bool SceneRenderer::turns_by_copy(const Cmd& c) const {
            box.h <= SpriteCatalogue::kPageSize;
 }
 
-SDL_Texture* SceneRenderer::turned_texture(const Cmd& c, SDL_Rect& box) {
+SceneRenderer::TurnedKey SceneRenderer::turned_key(const Cmd& c, SDL_Rect& box) {
     box = touched(c.q, kAnywhere);
     TurnedKey key{c.tex_id, c.src, pack(c.col), c.q, intersect(c.clip, kScreen)};
     for (SDL_FPoint& p : key.q) {
@@ -458,6 +458,11 @@ SDL_Texture* SceneRenderer::turned_texture(const Cmd& c, SDL_Rect& box) {
     key.clip.x -= box.x;
     key.clip.y -= box.y;
     key.clip = intersect(key.clip, {0, 0, box.w, box.h});
+    return key;
+}
+
+SDL_Texture* SceneRenderer::turned_texture(const Cmd& c, SDL_Rect& box) {
+    const TurnedKey key = turned_key(c, box);
     // A quad that moves gets a new copy every frame: it is filled into the scratch copy, kept
     // only while it stays.
     if (!c.steady) {
@@ -523,11 +528,17 @@ bool SceneRenderer::fill_turned(SDL_Texture* out, const Cmd& c, const TurnedKey&
     return ok;
 }
 
-void SceneRenderer::touch_kept_scaled() {
+void SceneRenderer::touch_kept_copies() {
     if (!kept_valid_)
         return;
     for (std::size_t i = kept_first_; i < kept_cmds_.size(); ++i) {
         const Cmd& c = kept_cmds_[i];
+        if (c.steady && turns_by_copy(c)) {
+            SDL_Rect box{};
+            if (auto it = turned_.find(turned_key(c, box)); it != turned_.end())
+                it->second.used = frame_;
+            continue;
+        }
         if (!c.tex || !upright(c.q))
             continue;
         const SDL_Rect to = blit_rect(c.q);

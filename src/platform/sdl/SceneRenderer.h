@@ -200,11 +200,12 @@ class SceneRenderer {
     // A turned quad of a texture is filled into a copy of its box, which the blitter blends
     // onto the frame: a clip cuts that blend exactly, and a quad that stays keeps its copy.
     bool turns_by_copy(const Cmd& c) const;
+    static TurnedKey turned_key(const Cmd& c, SDL_Rect& box);
     // The copy and the box it goes to; nullptr when it cannot be made (drawn as it is then).
     SDL_Texture* turned_texture(const Cmd& c, SDL_Rect& box);
     bool fill_turned(SDL_Texture* out, const Cmd& c, const TurnedKey& key, const SDL_Rect& box);
-    // Marks the pre-scaled copies that the kept frame still shows as in use.
-    void touch_kept_scaled();
+    // Marks the pre-scaled and turned copies that the kept frame still shows as in use.
+    void touch_kept_copies();
     // The last command that hides everything before it, or 0.
     std::size_t first_visible() const;
     SDL_Texture* scaled_texture(const ScaledKey& key);
