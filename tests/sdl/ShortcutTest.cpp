@@ -1,6 +1,7 @@
-// The software renderer's shortcuts (pre-scaled and pre-tinted sprites, nothing drawn under a
-// screen-covering sprite, kept pixels of busy subtrees) must show what drawing everything shows,
-// frame after frame, whatever changes.
+// The software renderer's shortcuts (the kept frame painted again only where quads changed,
+// pre-scaled and pre-tinted sprites, turned quads blended from copies, nothing drawn under a
+// screen-covering sprite) must show what drawing everything shows, frame after frame, whatever
+// changes.
 #include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>

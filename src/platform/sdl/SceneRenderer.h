@@ -3,7 +3,7 @@
 // transforms (a turn about the vertical axis shows as a horizontal squash), sprite colours and
 // alpha, labels, text lists, sliders, progress bars, toggles, scroll views clipped to their
 // area, text inputs with a caret and generated images. It only reads the tree; what it keeps
-// (textures, the list of tappable areas of the last frame) is its own.
+// (textures, the last frame and its quads, the list of tappable areas) is its own.
 
 #include <array>
 #include <cstdint>
