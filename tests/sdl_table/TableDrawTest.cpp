@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "../sdl/SdlTestEnv.h"
+#include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
 #include "core/ClientScene.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -27,6 +28,9 @@ struct TableDraw : WindowFixture {
             throw std::runtime_error(*err);
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
+        // Chips land with a random spread; a fixed one keeps the 1,000 chip from covering the
+        // 5,000 chip that the test looks for.
+        env.at("PanelRoom/chipAniManager").get<BChipAniManager>()->seed(1);
         WindowFixture::SetUp();
         env.step(1.0 / 60);
         PTTABLE_IN_RESULT in;
