@@ -55,15 +55,22 @@ function(bac_fuzz)
   add_dependencies(bac_check ${F_NAME})
 endfunction()
 
-# bac_bench(NAME name SOURCES ... LIBS ...): a Google Benchmark program (release build only).
+# bac_bench(NAME name SOURCES ... LIBS ... [COUNT_ALLOCATIONS]): a Google Benchmark program
+# (release build only). COUNT_ALLOCATIONS links the operator new that counts every allocation
+# (bench/support/AllocationCounter.h).
 function(bac_bench)
-  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "COUNT_ALLOCATIONS" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT BAC_MODE STREQUAL "release")
     return()
   endif()
+  if(B_COUNT_ALLOCATIONS)
+    set(counter ${CMAKE_SOURCE_DIR}/bench/support/AllocationCounter.cpp)
+    set_source_files_properties(${counter} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    list(APPEND B_SOURCES ${counter})
+  endif()
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
-  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
 endfunction()
 
 # True when libraries and programs (not only tests) belong to this build tree.

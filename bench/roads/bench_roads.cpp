@@ -10,8 +10,8 @@
 #include "roads/BResultHistory.h"
 #include "roads/DerivedRoad.h"
 #include "roads/ScoreboardText.h"
+#include "support/AllocationCounter.h"
 
-long allocation_count();
 
 namespace {
 
@@ -60,7 +60,7 @@ void rebuild(Boards& b, const std::string& text) {
 void BM_FullRebuild(benchmark::State& state) {
     const std::string text = full_shoe();
     static Boards boards;
-    const long before = allocation_count();
+    const std::size_t before = allocation_count();
     for (auto _ : state) {
         rebuild(boards, text);
         benchmark::DoNotOptimize(boards);

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <spdlog/spdlog.h>
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "platform/WebSocketClient.h"
 #include "transport/FrameWriter.h"
 #include "transport/WebGameSocket.h"
