@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "SdlTestEnv.h"
+#include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
 #include "core/ClientScene.h"
 #include "platform/Label.h"
@@ -269,6 +270,9 @@ struct RoundShortcuts : Shortcuts {
         if (auto err = core::load_client_scene(env.registry, env.scene, dir))
             throw std::runtime_error(*err);
         game = core::BBacaraGame::Inst(env.scene);
+        // Chips land with a random spread. Where two translucent chips overlap, a pixel of the
+        // two paths may round 3 levels apart; a fixed spread keeps the run the same every time.
+        env.at("PanelRoom/chipAniManager").get<BChipAniManager>()->seed(1);
         Shortcuts::SetUp();
         window->renderer().set_stacking(
             {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
