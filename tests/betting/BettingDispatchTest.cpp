@@ -9,11 +9,11 @@
 #include "cards/BChipItem.h"
 #include "core/BBacaraGame.h"
 #include "core/BIndexDefind.h"
-#include "core/ClientScene.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
 #include "platform/Toggle.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/ClientScene.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -23,20 +23,7 @@ namespace {
 using platform::Label;
 using platform::Toggle;
 
-struct Client {
-    platform::HeadlessEnv env;
-    core::BBacaraGame* game = nullptr;
-    BRoom* room = nullptr;
-
-    Client() {
-        core::register_client_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
-        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
-            throw std::runtime_error(*err);
-        game = core::BBacaraGame::Inst(env.scene);
-        room = BRoom::Find(env.scene);
-        env.step(1.0 / 60);
-    }
+struct Client : test::ClientScene {
     template <Record T>
     void serve(const T& rec) {
         game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));

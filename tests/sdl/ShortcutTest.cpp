@@ -13,11 +13,11 @@
 #include "SdlTestEnv.h"
 #include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
-#include "core/ClientScene.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
 #include "platform/Sprite.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "support/ClientScene.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -265,10 +265,7 @@ struct RoundShortcuts : Shortcuts {
     core::BBacaraGame* game = nullptr;
 
     void SetUp() override {
-        core::register_client_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
-        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
-            throw std::runtime_error(*err);
+        bac::test::load_client_scene(env);
         game = core::BBacaraGame::Inst(env.scene);
         // Chips land with a random spread. Where two translucent chips overlap, a pixel of the
         // two paths may round 3 levels apart; a fixed spread keeps the run the same every time.

@@ -9,8 +9,8 @@
 #include "../sdl/SdlTestEnv.h"
 #include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
-#include "core/ClientScene.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "support/ClientScene.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -22,10 +22,7 @@ struct TableDraw : WindowFixture {
     BRoom* room = nullptr;
 
     void SetUp() override {
-        core::register_client_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
-        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
-            throw std::runtime_error(*err);
+        bac::test::load_client_scene(env);
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
         // Chips land with a random spread; a fixed one keeps the 1,000 chip from covering the

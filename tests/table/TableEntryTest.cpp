@@ -4,9 +4,9 @@
 #include <stdexcept>
 
 #include "core/BBacaraGame.h"
-#include "core/ClientScene.h"
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/ClientScene.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -15,20 +15,7 @@ namespace {
 
 // The controller's scene with the table screen: what the server's messages do through the
 // channel and game dispatch, with the controller as the screen's host.
-struct Client {
-    platform::HeadlessEnv env;
-    core::BBacaraGame* game = nullptr;
-    BRoom* room = nullptr;
-
-    Client() {
-        core::register_client_components(env.registry);
-        const std::string dir = std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene";
-        if (auto err = core::load_client_scene(env.registry, env.scene, dir))
-            throw std::runtime_error(*err);
-        game = core::BBacaraGame::Inst(env.scene);
-        room = BRoom::Find(env.scene);
-        env.step(1.0 / 60);
-    }
+struct Client : test::ClientScene {
     template <Record T>
     void serve(const T& rec) {
         game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
