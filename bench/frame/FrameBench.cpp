@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientScene.h"
 #include "core/BBacaraGame.h"
-#include "core/CoreComponents.h"
-#include "login/LoginComponents.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
 #include "platform/Sprite.h"
@@ -27,12 +26,9 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SpriteCatalogue.h"
 #include "platform/sdl/Window.h"
-#include "roads/RoadComponents.h"
 #include "table/BRoom.h"
-#include "table/TableComponents.h"
 #include "transport/CMarshal.h"
 #include "ui/PopupMamager.h"
-#include "ui/UiComponents.h"
 
 namespace {
 
@@ -57,7 +53,6 @@ long resident_kb() {
 // A table screen's worth of drawing: background, six cards, forty chips, the big road, bead
 // plate and three derived roads full of marks, a dozen labels and an open pop-up.
 void build_busy_scene(HeadlessEnv& env) {
-    bac::ui::register_ui_components(env.registry);
     env.load(read_file(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/popup.json"));
     Node& table = env.scene.create_root("PanelRoom");
     auto& back = table.add<Sprite>();
@@ -116,14 +111,11 @@ void build_busy_scene(HeadlessEnv& env) {
 // The client's own table screen, built from its scene files as the client builds it: seated at
 // a table whose shoe is far along, with the scoreboard panel open over it (five roads full).
 void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
-    bac::ui::register_ui_components(env.registry);
-    bac::login::register_login_components(env.registry);
-    bac::core::register_core_components(env.registry);
-    bac::roads::register_road_components(env.registry);
-    bac::table::register_table_components(env.registry);
+    bac::app::register_client_components(env.registry);
     const std::string dir = std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/";
     for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
         env.load_file(dir + f);
+    bac::app::connect_client(env.scene);
     window.sprites().register_sizes(env.scene);
     window.renderer().set_stacking(
         {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});

@@ -13,11 +13,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/AutoPlayer.h"
+#include "app/ClientScene.h"
 #include "app/ClientSettings.h"
 #include "app/ControlChannel.h"
 #include "app/LinkSocket.h"
 #include "core/BBacaraGame.h"
-#include "core/ClientScene.h"
 #include "core/GameConnection.h"
 #include "login/WalletLinkData.h"
 #include "platform/Clock.h"
@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
     loop.set_target_fps(60);
 
     platform::ComponentRegistry registry;
-    core::register_client_components(registry);
-    if (auto err = core::load_client_scene(registry, scene, assets)) {
+    app::register_client_components(registry);
+    if (auto err = app::load_client_scene(registry, scene, assets)) {
         spdlog::error("{}", *err);
         return 1;
     }

@@ -90,7 +90,7 @@ bool BChipAniManager::IsBetPos(int iPos) const {
     return true;
 }
 
-void BChipAniManager::RemoveChip(const core::BetHistoryInfo& undoInfo) {
+void BChipAniManager::RemoveChip(const session::BetHistoryInfo& undoInfo) {
     for (std::size_t i = 0; i < undoInfo.nBetMoney.size(); ++i) {
         if (undoInfo.nBetMoney[i] <= 0)
             continue;

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 #include <vector>
-#include "core/BetHistoryInfo.h"
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Node.h"
-#include "table/FieldPaths.h"
+#include "session/BetHistoryInfo.h"
 
 namespace bac {
 
@@ -35,7 +35,7 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
     void MoveChip(platform::Node& objChip, const platform::Node& objForm,
                   const platform::Node& objTo);
     bool IsBetPos(int iPos) const;
-    void RemoveChip(const core::BetHistoryInfo& undoInfo);
+    void RemoveChip(const session::BetHistoryInfo& undoInfo);
     void RemoveChip(platform::Node& objChip);
     void MovePlayer(int iPos);
     void MoveBanker(int iPos);
@@ -58,7 +58,7 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
         if (effectPlay)
             effectPlay(id);
     }
-    table::FieldPaths paths_{"parent", "removeObjPos"};
+    platform::FieldPaths paths_{"parent", "removeObjPos"};
     std::mt19937 random_{std::random_device{}()};
 };
 

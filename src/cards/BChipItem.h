@@ -2,10 +2,10 @@
 // One chip on the table: the sprite that shows its value and the two motions it makes, the
 // flight from a chip button to a bet position and the flight back to the withdrawal point.
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -33,7 +33,7 @@ class BChipItem : public platform::Cloneable<BChipItem, platform::Behaviour> {
 
   private:
     void punch();
-    table::FieldPaths paths_{"sprite"};
+    platform::FieldPaths paths_{"sprite"};
 };
 
 }  // namespace bac

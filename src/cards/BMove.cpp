@@ -1,10 +1,11 @@
 #include "cards/BMove.h"
 
 #include "cards/BRoomCardMove.h"
+#include "cards/CardTable.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
 #include "platform/Tweener.h"
-#include "table/BRoom.h"
+#include "ui/SoundClips.h"
 
 namespace bac {
 
@@ -81,8 +82,8 @@ void BMove::Move() {
 }
 
 void BMove::OnMoveStart() {
-    if (BRoom* room = BRoom::Find(scene())) {
-        room->EffectPlay(table::sound::kEffectCardMove);
+    if (cards::CardTable* room = cards::CardTable::Find(scene())) {
+        room->EffectPlay(ui::sound::kEffectCardMove);
         room->SetRemainCardDown();
     }
 }
@@ -106,8 +107,8 @@ void BMove::Rotate() {
 }
 
 void BMove::onOpenRotate() {
-    if (BRoom* room = BRoom::Find(scene()))
-        room->EffectPlay(table::sound::kEffectCardTurn);
+    if (cards::CardTable* room = cards::CardTable::Find(scene()))
+        room->EffectPlay(ui::sound::kEffectCardTurn);
 }
 
 void BMove::ChangeCard() {
@@ -151,8 +152,8 @@ void BMove::SpueezeCardSlow() {
 
 void BMove::OnSqueezeStart() {
     if (iPos == 4)
-        if (BRoom* room = BRoom::Find(scene()))
-            room->VoicePlay(table::sound::kVoiceSqueeze);
+        if (cards::CardTable* room = cards::CardTable::Find(scene()))
+            room->VoicePlay(ui::sound::kVoiceSqueeze);
 }
 
 void BMove::FadeOUtTrangle(float fAlpha) {

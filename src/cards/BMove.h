@@ -5,10 +5,10 @@
 // sequencer or by starting the card's own next motion.
 #include <string>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 class BRoomCardMove;
@@ -60,7 +60,7 @@ class BMove : public platform::Cloneable<BMove, platform::Behaviour> {
     bool is_squeezed_card() const { return iPos == 2 || iPos == 4 || iPos == 5 || iPos == 6; }
     float cover_origin_x() const;
     float cover_width() const;
-    table::FieldPaths paths_{"objForm", "objUpCard", "objTriangle", "DownCard"};
+    platform::FieldPaths paths_{"objForm", "objUpCard", "objTriangle", "DownCard"};
 };
 
 }  // namespace bac

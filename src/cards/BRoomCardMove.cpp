@@ -1,9 +1,9 @@
 #include "cards/BRoomCardMove.h"
 
+#include "cards/CardTable.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
 #include "platform/Tweener.h"
-#include "table/BRoom.h"
 
 namespace bac {
 
@@ -38,8 +38,8 @@ void BRoomCardMove::describe(nlohmann::json& out) const {
     out["cutPos"] = m_iCutPos;
 }
 
-BRoom* BRoomCardMove::room() const {
-    return BRoom::Find(scene());
+cards::CardTable* BRoomCardMove::room() const {
+    return cards::CardTable::Find(scene());
 }
 
 void BRoomCardMove::SetCardPos(std::uint8_t Player3, std::uint8_t Player1, std::uint8_t Player2,
@@ -122,14 +122,14 @@ void BRoomCardMove::NextStepCardSqueeze2() {
 }
 
 void BRoomCardMove::NextStepCardSqueeze4() {
-    if (BRoom* r = room())
+    if (cards::CardTable* r = room())
         r->ShowSubPoint(2);
     if (objCard4)
         objCard4->SpueezeCardSlow();
 }
 
 void BRoomCardMove::NextStepCardSqueezeSide() {
-    if (BRoom* r = room())
+    if (cards::CardTable* r = room())
         r->ShowSubPoint(4);
     if (byCardPos[0] != 0) {
         if (objCard5)
@@ -146,11 +146,11 @@ void BRoomCardMove::NextStepCardSqueezeSide() {
 
 void BRoomCardMove::IsResult(int iPos) {
     if (iPos == 6) {
-        if (BRoom* r = room())
+        if (cards::CardTable* r = room())
             r->ShowSubPoint(6);
         ShowResult();
     } else if (iPos == 5) {
-        if (BRoom* r = room())
+        if (cards::CardTable* r = room())
             r->ShowSubPoint(5);
         if (byCardPos[5] != 0) {
             if (objCard6)
@@ -171,7 +171,7 @@ void BRoomCardMove::ShowResult() {
 }
 
 void BRoomCardMove::oncomDelayShowResult() {
-    if (BRoom* r = room())
+    if (cards::CardTable* r = room())
         r->ShowResult();
 }
 

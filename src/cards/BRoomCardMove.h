@@ -8,11 +8,14 @@
 #include <string>
 #include "cards/BMove.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Node.h"
-#include "table/FieldPaths.h"
+
+namespace bac::cards {
+class CardTable;
+}
 
 namespace bac {
-class BRoom;
 
 class BRoomCardMove : public platform::Cloneable<BRoomCardMove, platform::Behaviour> {
   public:
@@ -58,10 +61,10 @@ class BRoomCardMove : public platform::Cloneable<BRoomCardMove, platform::Behavi
     void describe(nlohmann::json& out) const override;
 
   private:
-    BRoom* room() const;
+    cards::CardTable* room() const;
     void resolve();
-    table::FieldPaths paths_{"objCard1", "objCard2", "objCard3",   "objCard4",
-                             "objCard5", "objCard6", "objCardCut", "objForm"};
+    platform::FieldPaths paths_{"objCard1", "objCard2", "objCard3",   "objCard4",
+                                "objCard5", "objCard6", "objCardCut", "objForm"};
 };
 
 }  // namespace bac

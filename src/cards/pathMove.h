@@ -2,8 +2,8 @@
 // An object that follows a named path of the scene once, in the space of a holder object.
 #include <string>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Node.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -21,7 +21,7 @@ class pathMove : public platform::Cloneable<pathMove, platform::Behaviour> {
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
-    table::FieldPaths paths_{"pathHolder"};
+    platform::FieldPaths paths_{"pathHolder"};
 };
 
 }  // namespace bac

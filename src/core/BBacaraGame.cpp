@@ -5,9 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/GameConnection.h"
-#include "core/SingletonHost.h"
 #include "lobby/BLobbyList.h"
-#include "lobby/GameLobbyHost.h"
 #include "login/LoginWebGL.h"
 #include "login/MetaGateManager.h"
 #include "login/Myinfo.h"
@@ -16,6 +14,7 @@
 #include "login/WalletLinkData.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
+#include "platform/SingletonHost.h"
 #include "table/BRoom.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
@@ -142,7 +141,6 @@ void BBacaraGame::start() {
         m_BSetDlg->send_options = [this](const PTC_USEROPTION_SAVE_REQ& r) { SendVX(r); };
     connect_login_page();
     connect_qr_panel();
-    lobby::connect_lobby(*this);
     // Surviving scene changes and the frame rate of 60 belong to the program, which keeps one
     // scene for the whole run and runs its frame loop at 60 frames per second.
 }

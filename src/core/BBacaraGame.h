@@ -14,14 +14,14 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/MyInfo.h"
-#include "core/WebInfo.h"
 #include "platform/Component.h"
 #include "platform/Label.h"
 #include "platform/UIButtonDelegate.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
+#include "session/MyInfo.h"
+#include "session/WebInfo.h"
 #include "transport/WebGameSocket.h"
 
 namespace bac::login {
@@ -58,8 +58,8 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     platform::Ref<platform::UIButtonDelegate> delExchange;
     platform::Ref<platform::UIButtonDelegate> delSet;
 
-    WebInfo m_webInfol;
-    MyInfo m_MyInfo;
+    session::WebInfo m_webInfol;
+    session::MyInfo m_MyInfo;
     PTSHOP_INFO_RESULT m_ItemListinfo;
     PTSHOP_INVEN_LIST_RESULT m_ListInventory;
     PTNFT_LIST_RESULT m_ListMyNFT;

@@ -11,13 +11,13 @@
 #include <span>
 #include <string>
 
-#include "core/MyInfo.h"
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
 #include "platform/UIButtonDelegate.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
+#include "session/MyInfo.h"
 
 namespace bac::ui {
 class PopupBase;
@@ -50,7 +50,7 @@ class QrCodemaker : public platform::Cloneable<QrCodemaker, platform::Behaviour>
         platform::RuntimeCallback<void()> GetMyInventoryList;
         platform::RuntimeCallback<void()> GetMyInventory;
         platform::RuntimeCallback<void()> RefreshMoney;
-        core::MyInfo* user = nullptr;
+        session::MyInfo* user = nullptr;
     };
 
     platform::Ref<platform::Image> m_QrTexture;

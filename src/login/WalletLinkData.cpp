@@ -1,8 +1,8 @@
 #include "login/WalletLinkData.h"
 
-#include "core/SingletonHost.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
+#include "platform/SingletonHost.h"
 
 namespace bac::login {
 
@@ -15,7 +15,7 @@ WalletLinkData& WalletLinkData::Inst(platform::Scene& scene) {
             instance = platform::Ref<WalletLinkData>(d);
             return *d;
         }
-    return *core::find_or_create_host_component(instance, scene, kHost);
+    return *platform::find_or_create_host_component(instance, scene, kHost);
 }
 
 }  // namespace bac::login

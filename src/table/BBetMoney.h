@@ -2,8 +2,8 @@
 // The user's own stake on one bet position; hidden while there is none.
 #include <cstdint>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -18,7 +18,7 @@ class BBetMoney : public platform::Cloneable<BBetMoney, platform::Behaviour> {
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
-    table::FieldPaths paths_{"labelMoney"};
+    platform::FieldPaths paths_{"labelMoney"};
 };
 
 }  // namespace bac

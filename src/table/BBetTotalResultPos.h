@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -28,8 +28,8 @@ class BBetTotalResultPos : public platform::Cloneable<BBetTotalResultPos, platfo
   private:
     template <class T, class Fmt>
     void set(const std::array<T, 5>& values, Fmt text);
-    table::FieldPaths paths_{"labelResult0", "labelResult1", "labelResult2", "labelResult3",
-                             "labelResult4"};
+    platform::FieldPaths paths_{"labelResult0", "labelResult1", "labelResult2", "labelResult3",
+                                "labelResult4"};
 };
 
 }  // namespace bac

@@ -24,7 +24,7 @@ void BCountDown::StartCountDown(float fRemainTime) {
     if (spriteEffect)
         spriteEffect->node().set_active(false);
     if (BRoom* room = BRoom::Find(scene()))
-        room->VoicePlay(table::sound::kVoiceBetStart);
+        room->VoicePlay(ui::sound::kVoiceBetStart);
     // The server's time is a 16-bit count of milliseconds, so R is small and finite; a value
     // outside that (a caller's fault) still gives a countdown that ends at once.
     const float r = std::isfinite(fRemainTime) ? std::clamp(fRemainTime, 0.0f, 86400.0f) : 0.0f;
@@ -61,7 +61,7 @@ void BCountDown::Counter(int moneyNum) {
         goldLabel->set_text(fmt::format("{}", moneyNum));
     if (moneyNum != iBeforeTime && moneyNum <= 5) {
         if (BRoom* room = BRoom::Find(scene()))
-            room->EffectPlay(table::sound::kEffectCountdownTick);
+            room->EffectPlay(ui::sound::kEffectCountdownTick);
         EffectImg();
     }
     iBeforeTime = moneyNum;

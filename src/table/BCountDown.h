@@ -4,10 +4,10 @@
 // then closes the betting controls of the table screen.
 #include <cstdint>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
 #include "platform/Tweener.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -42,7 +42,7 @@ class BCountDown : public platform::Cloneable<BCountDown, platform::Behaviour> {
     // One half turn of the spinner, then the other half.
     void SpinHalf(float from, float to, void (BCountDown::*next)());
 
-    table::FieldPaths paths_{"goldLabel", "spriteBakcSpin", "spriteEffect"};
+    platform::FieldPaths paths_{"goldLabel", "spriteBakcSpin", "spriteEffect"};
     bool running_ = false;
     platform::TweenId spin_ = 0;
 };

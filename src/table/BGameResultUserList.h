@@ -2,10 +2,10 @@
 // The winners of the round: their number, their total profit and up to fifteen lines of
 // profit and name, shown for a few seconds after the result.
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/TextInput.h"
 #include "protocol/TableRecords.h"
-#include "table/FieldPaths.h"
 #include "ui/PopupBase.h"
 
 namespace bac {
@@ -30,8 +30,8 @@ class BGameResultUserList : public platform::Cloneable<BGameResultUserList, plat
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
-    table::FieldPaths paths_{"labelTotalCnt", "labelTotalMoney", "labelUserList", "textList",
-                             "popupBase"};
+    platform::FieldPaths paths_{"labelTotalCnt", "labelTotalMoney", "labelUserList", "textList",
+                                "popupBase"};
 };
 
 }  // namespace bac

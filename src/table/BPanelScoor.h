@@ -3,6 +3,7 @@
 // win counters.
 #include <string>
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "roads/BBigLoad.h"
@@ -10,7 +11,6 @@
 #include "roads/BChana1Road.h"
 #include "roads/BChana2Road.h"
 #include "roads/BChana3Road.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 class BPanelScoor : public platform::Cloneable<BPanelScoor, platform::Behaviour> {
@@ -37,9 +37,9 @@ class BPanelScoor : public platform::Cloneable<BPanelScoor, platform::Behaviour>
     void describe(nlohmann::json& out) const override;
 
   private:
-    table::FieldPaths paths_{"m_label1",     "m_label2",     "m_label3",    "m_label4",
-                             "m_label5",     "m_bigLoad",    "m_breadroad", "m_ChanaRoad",
-                             "m_ChanaRoad2", "m_ChanaRoad3", "delClose"};
+    platform::FieldPaths paths_{"m_label1",     "m_label2",     "m_label3",    "m_label4",
+                                "m_label5",     "m_bigLoad",    "m_breadroad", "m_ChanaRoad",
+                                "m_ChanaRoad2", "m_ChanaRoad3", "delClose"};
 };
 
 }  // namespace bac

@@ -4,10 +4,10 @@
 #include <array>
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "protocol/TableRecords.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -43,9 +43,9 @@ class BResultMoneyLabel : public platform::Cloneable<BResultMoneyLabel, platform
 
   private:
     BChipAniManager* chips() const;
-    table::FieldPaths paths_{"labelWin", "labelLose", "spriteWinResultBack",
-                             "spritePP", "spriteP",   "spriteTie",
-                             "spriteB",  "spriteBB"};
+    platform::FieldPaths paths_{"labelWin", "labelLose", "spriteWinResultBack",
+                                "spritePP", "spriteP",   "spriteTie",
+                                "spriteB",  "spriteBB"};
 };
 
 }  // namespace bac

@@ -1,8 +1,8 @@
 #pragma once
 // The pop of a hand-point label and the commission look of the Banker position button.
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Sprite.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -21,7 +21,7 @@ class BResultShow : public platform::Cloneable<BResultShow, platform::Behaviour>
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
-    table::FieldPaths paths_{"spriteBack1"};
+    platform::FieldPaths paths_{"spriteBack1"};
 };
 
 }  // namespace bac

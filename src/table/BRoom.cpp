@@ -5,7 +5,6 @@
 #include <charconv>
 #include "cards/BRoomCardMove.h"
 #include "cards/CCardDefine.h"
-#include "core/BBacaraGame.h"
 #include "platform/Button.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
@@ -16,7 +15,6 @@
 #include "table/BPanelScoor.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
-#include "table/GameRoomHost.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
 #include "ui/CGame.h"
@@ -150,21 +148,7 @@ void BRoom::set_shown(const Ref<Node>& node, bool shown) {
         node->set_active(shown);
 }
 
-RoomHost* BRoom::host() {
-    if (host_)
-        return host_;
-    if (!game_) {
-        game_host_.reset();
-        if (Node* n = scene().find(core::BBacaraGame::kHostName))
-            if (auto* g = n->get<core::BBacaraGame>()) {
-                game_ = Ref<platform::Component>(g);
-                game_host_ = std::make_shared<GameRoomHost>(scene(), *g);
-            }
-    }
-    return game_host_.get();
-}
-
-core::MyInfo& BRoom::GetMyInfo() {
+session::MyInfo& BRoom::GetMyInfo() {
     RoomHost* h = host();
     return h ? h->GetMyInfo() : own_info_;
 }
@@ -289,7 +273,7 @@ void BRoom::SetRoomHistory(const PTGAME_HISTORY& history) {
 // --- Phases --------------------------------------------------------------------------------
 
 void BRoom::SetRoomShuffle() {
-    EffectPlay(table::sound::kEffectShuffle);
+    EffectPlay(ui::sound::kEffectShuffle);
     ShowRoomState("Shuffle the card", 5);
 }
 
@@ -298,7 +282,7 @@ void BRoom::SetRoomBetStart(float iRemainTime) {
     ChipsInit();
     if (roomTop)
         roomTop->InitBetTotalMoney();
-    core::MyInfo& info = GetMyInfo();
+    session::MyInfo& info = GetMyInfo();
     info.nMyTotBetData.fill(0);
     info.nMyCurrentBetData.fill(0);
     set_shown(objBetLock, false);
@@ -328,7 +312,7 @@ void BRoom::EndBetTime() {
     ShowRoomState("No more bet", 2);
     InitBetSelectToggle(false);
     set_shown(objBetLock, true);
-    EffectPlay(table::sound::kEffectBetEnd);
+    EffectPlay(ui::sound::kEffectBetEnd);
     destroy_countdown();
 }
 
@@ -447,7 +431,7 @@ void BRoom::InitBetSelectToggle(bool bShow) {
 }
 
 void BRoom::UpdateBottomInfo() {
-    const core::MyInfo& info = GetMyInfo();
+    const session::MyInfo& info = GetMyInfo();
     if (roomTop)
         roomTop->UpdateBottomMoney(info);
     if (saveBetHistoryMg)

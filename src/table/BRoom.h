@@ -13,22 +13,23 @@
 #include <span>
 #include <string>
 #include "cards/BRoomCardMove.h"
-#include "core/BBetInfo.h"
-#include "core/BetHistoryInfo.h"
-#include "core/MyInfo.h"
+#include "cards/CardTable.h"
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Toggle.h"
 #include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
 #include "roads/BHistoryM.h"
+#include "session/BBetInfo.h"
+#include "session/BetHistoryInfo.h"
+#include "session/MyInfo.h"
 #include "table/BCountDown.h"
 #include "table/BPanelScoor.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
-#include "table/FieldPaths.h"
 #include "table/RoomHost.h"
 #include "transport/CMarshal.h"
 #include "ui/PopupBase.h"
@@ -36,10 +37,10 @@
 namespace bac {
 class BChipAniManager;
 
-class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
+class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public cards::CardTable {
   public:
     static constexpr const char* kType = "BRoom";
-    static constexpr const char* kSceneName = "PanelRoom";
+    static constexpr const char* kSceneName = cards::CardTable::kSceneName;
 
     // Scene references, in the order of the screen's fields. Panels whose behaviours come with
     // betting, chips and results are held as their objects.
@@ -71,26 +72,31 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     platform::Ref<BSaveBetSpriteHistory> saveBetHistoryMg;
     platform::Ref<platform::Node> m_BEventDlg;
     platform::Ref<platform::Node> m_BSetDlg;
-    core::BBetInfo cBetInfo;
+    session::BBetInfo cBetInfo;
 
     int m_iTableNo = 0;
     std::optional<PTGAME_STATE> m_RoomState;
     PTGAME_PLAY_START m_PlayStart{};
     int m_iRemainCardNum = 0;
     std::string m_strHistory;
-    std::map<int, core::BetHistoryInfo> mapBetHistory;
+    std::map<int, session::BetHistoryInfo> mapBetHistory;
     bool m_bRebet = false;
     PTGAME_ROUND_WIN m_recvinfo{};
 
     // The table screen of a scene, or nullptr.
     static BRoom* Find(platform::Scene& scene);
 
-    // The host set by a caller; otherwise the game controller of the scene, once there is one.
+    // The host is set by whoever builds the client (or by a test); without one the screen keeps
+    // its own empty user data and plays and sends nothing.
     void SetHost(RoomHost* host) { host_ = host; }
-    RoomHost* host();
-    core::MyInfo& GetMyInfo();
-    void EffectPlay(int iID);
-    void VoicePlay(int iID);
+    void SetHost(std::shared_ptr<RoomHost> host) {
+        owned_host_ = std::move(host);
+        host_ = owned_host_.get();
+    }
+    RoomHost* host() const { return host_; }
+    session::MyInfo& GetMyInfo();
+    void EffectPlay(int iID) override;
+    void VoicePlay(int iID) override;
     void PlayNum(int iID);
     template <Record T>
     void SendVX(const T& sendObj) {
@@ -127,7 +133,7 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     void OnClickSet(platform::Node* obj);
     void OnClickTestStart(platform::Node* obj);
     void OnClickEventDlg(platform::Node* obj);
-    void SetRemainCardDown();
+    void SetRemainCardDown() override;
 
     // Betting (BRoomBetting.cpp).
     void ClearAllBetHistory();
@@ -141,7 +147,7 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     bool IsBetCheckDouble(bool bDouble);
     void AddBetHistory();
     void UndoBetHistory();
-    const core::BetHistoryInfo* CurrentBetHistory() const;
+    const session::BetHistoryInfo* CurrentBetHistory() const;
     int BetHistoryCnt() const { return static_cast<int>(mapBetHistory.size()); }
     void MakeChipBetResultInPos(int iPos, std::int64_t iBetMoney);
     platform::Node* GetBetPos(int iPos) const;
@@ -152,8 +158,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     void recvfBetCancelResult(const PTGAME_BET_CANCEL_PART_RESULT& info);
 
     // Result display (BRoomResult.cpp), called by the dealing sequence.
-    void ShowSubPoint(int iCardPos);
-    void ShowResult();
+    void ShowSubPoint(int iCardPos) override;
+    void ShowResult() override;
     void ShowGameResult();
     void onstartMoneyCalculage();
     void ShowSucessUserList();
@@ -187,11 +193,10 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour> {
     platform::Node& round_parent();
     void destroy_card_panel();
 
-    table::FieldPaths paths_;
+    platform::FieldPaths paths_;
     RoomHost* host_ = nullptr;
-    std::shared_ptr<RoomHost> game_host_;
-    platform::Ref<platform::Component> game_;
-    core::MyInfo own_info_;
+    std::shared_ptr<RoomHost> owned_host_;
+    session::MyInfo own_info_;
 
   public:
     BRoom();

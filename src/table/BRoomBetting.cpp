@@ -5,9 +5,9 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 #include "cards/BChipAniManager.h"
-#include "core/BIndexDefind.h"
 #include "platform/Button.h"
 #include "platform/Scene.h"
+#include "session/BIndexDefind.h"
 #include "table/BBetTotalResultPos.h"
 #include "table/BRoom.h"
 #include "table/BRoomTop.h"
@@ -45,7 +45,7 @@ std::optional<std::int64_t> BRoom::selected_chip() const {
     for (const auto& chip : delChip) {
         if (!chip || !chip->is_on())
             continue;
-        const auto* tag = chip->node().get<core::BIndexDefind>();
+        const auto* tag = chip->node().get<session::BIndexDefind>();
         return tag ? tag->iIndex : 0;
     }
     return std::nullopt;
@@ -56,7 +56,7 @@ void BRoom::ClearAllBetHistory() {
 }
 
 void BRoom::ClearMySaveBetMoney() {
-    core::MyInfo& info = GetMyInfo();
+    session::MyInfo& info = GetMyInfo();
     info.fMySaveBetMoney = 0;
     info.nMySaveBetHistory.fill(0);
     info.nMySaveBetMoney.fill(0);
@@ -65,8 +65,8 @@ void BRoom::ClearMySaveBetMoney() {
 }
 
 void BRoom::AddBetHistory() {
-    const core::MyInfo& info = GetMyInfo();
-    core::BetHistoryInfo entry;
+    const session::MyInfo& info = GetMyInfo();
+    session::BetHistoryInfo entry;
     entry.nBetMoney = info.nMyCurrentBetData;
     entry.nTotBetMoney = info.nMyTotBetData;
     entry.nRebet = m_bRebet;
@@ -78,7 +78,7 @@ void BRoom::UndoBetHistory() {
         mapBetHistory.erase(BetHistoryCnt() - 1);
 }
 
-const core::BetHistoryInfo* BRoom::CurrentBetHistory() const {
+const session::BetHistoryInfo* BRoom::CurrentBetHistory() const {
     auto it = mapBetHistory.find(BetHistoryCnt() - 1);
     return it == mapBetHistory.end() ? nullptr : &it->second;
 }
@@ -109,8 +109,8 @@ Node* BRoom::GetBetPos(int iPos) const {
 }
 
 void BRoom::OnClickBetPos1(Node* obj) {
-    core::MyInfo& info = GetMyInfo();
-    const auto* tag = obj ? obj->get<core::BIndexDefind>() : nullptr;
+    session::MyInfo& info = GetMyInfo();
+    const auto* tag = obj ? obj->get<session::BIndexDefind>() : nullptr;
     const int pos = tag ? tag->iIndex : 0;
     const bool in_range = pos >= 0 && pos <= 4;
     const BChipAniManager* c = chips();
@@ -155,7 +155,7 @@ void BRoom::OnClickBetPos1(Node* obj) {
 
 namespace {
 void send_rebet(BRoom& room, int factor) {
-    core::MyInfo& info = room.GetMyInfo();
+    session::MyInfo& info = room.GetMyInfo();
     bool any = false;
     for (auto v : info.nMySaveBetMoney)
         any = any || v > 0;
@@ -189,7 +189,7 @@ void BRoom::OnClickClear(Node*) {
 }
 
 void BRoom::OnclickUndo(Node* obj) {
-    const core::BetHistoryInfo* entry = CurrentBetHistory();
+    const session::BetHistoryInfo* entry = CurrentBetHistory();
     if (!entry)
         return;
     if (entry->nRebet) {
@@ -217,7 +217,7 @@ void BRoom::MakeChipBetResultInPos(int iPos, std::int64_t iBetMoney) {
 }
 
 void BRoom::DoBetResult(const PTGAME_BET_RESULT& info) {
-    core::MyInfo& my = GetMyInfo();
+    session::MyInfo& my = GetMyInfo();
     my.fMyCurrentGameMoney = info.nPoint;
     if (info.nResult == kResultOk) {
         set_enabled(delRebet, false);
@@ -251,7 +251,7 @@ void BRoom::DoBetResult(const PTGAME_BET_RESULT& info) {
 }
 
 void BRoom::recvfBetCancelResult(const PTGAME_BET_CANCEL_PART_RESULT& info) {
-    core::MyInfo& my = GetMyInfo();
+    session::MyInfo& my = GetMyInfo();
     my.fMyCurrentGameMoney = info.nPoint;
     if (info.nResult != kResultOk) {
         show_popup(DataManager::ByteToString_Euckr_lossy(info.szErrMsg), 2);
@@ -267,7 +267,7 @@ void BRoom::recvfBetCancelResult(const PTGAME_BET_CANCEL_PART_RESULT& info) {
             roomTop->labelBetTotalMoney[i]->SetMoney(info.nMyTotBetData[i]);
     }
     my.fMySaveBetMoney = sum;
-    if (const core::BetHistoryInfo* entry = CurrentBetHistory())
+    if (const session::BetHistoryInfo* entry = CurrentBetHistory())
         if (BChipAniManager* c = chips())
             c->RemoveChip(*entry);
     UndoBetHistory();

@@ -78,7 +78,7 @@ void BRoom::ShowSubPoint(int iCardPos) {
     auto mark = [&](bool flag, const Ref<Node>& sprite) {
         if (!flag)
             return;
-        EffectPlay(table::sound::kEffectNatural);
+        EffectPlay(ui::sound::kEffectNatural);
         if (!sprite)
             return;
         sprite->set_active(true);

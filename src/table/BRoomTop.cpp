@@ -80,7 +80,7 @@ bool BRoomTop::configure(const nlohmann::json& fields, std::string& error) {
     return paths_.configure(fields, error);
 }
 
-void BRoomTop::UpdateBottomMoney(const core::MyInfo& info) {
+void BRoomTop::UpdateBottomMoney(const session::MyInfo& info) {
     if (labelMyCurrentMoney)
         labelMyCurrentMoney->set_text(ui::Global::ConvMoney(info.fMyCurrentGameMoney));
     if (labelSaveBetMoney)

@@ -2,12 +2,12 @@
 // The table header: number, title, limits, shoe and round counters, hand points, the result
 // sprites, the user's balance and stake labels.
 #include <array>
-#include "core/MyInfo.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
+#include "session/MyInfo.h"
 #include "table/BBetMoney.h"
-#include "table/FieldPaths.h"
 
 namespace bac {
 
@@ -25,7 +25,7 @@ class BRoomTop : public platform::Cloneable<BRoomTop, platform::Behaviour> {
     platform::Ref<platform::Label> labelSaveBetMoney, labelMyCurrentMoney;
     std::array<platform::Ref<BBetMoney>, 5> labelBetTotalMoney;
 
-    void UpdateBottomMoney(const core::MyInfo& info);
+    void UpdateBottomMoney(const session::MyInfo& info);
     void InitBetTotalMoney();
     // Finds the header's views; the table screen calls it before its own first use, as its
     // awake may run before this one's.
@@ -35,7 +35,7 @@ class BRoomTop : public platform::Cloneable<BRoomTop, platform::Behaviour> {
     bool configure(const nlohmann::json& fields, std::string& error) override;
 
   private:
-    table::FieldPaths paths_;
+    platform::FieldPaths paths_;
 
   public:
     BRoomTop();

@@ -29,7 +29,7 @@ bool BSaveBetSpriteHistory::configure(const nlohmann::json& fields, std::string&
     return paths_.configure(fields, error);
 }
 
-void BSaveBetSpriteHistory::SetBetHistory(const core::MyInfo& info) {
+void BSaveBetSpriteHistory::SetBetHistory(const session::MyInfo& info) {
     for (auto& o : objectList)
         if (o)
             o->set_active(false);

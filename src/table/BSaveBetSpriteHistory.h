@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 #include <vector>
-#include "core/MyInfo.h"
 #include "platform/Component.h"
+#include "platform/FieldPaths.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
-#include "table/FieldPaths.h"
+#include "session/MyInfo.h"
 
 namespace bac {
 
@@ -23,7 +23,7 @@ class BSaveBetSpriteHistory
     std::vector<std::string> spriteListName;
     std::vector<platform::Ref<platform::Node>> objectList;
 
-    void SetBetHistory(const core::MyInfo& info);
+    void SetBetHistory(const session::MyInfo& info);
 
     void awake() override;
     void start() override;
@@ -31,7 +31,7 @@ class BSaveBetSpriteHistory
 
   private:
     void fill_object_list();
-    table::FieldPaths paths_{"sprite1", "sprite2", "sprite3", "sprite4"};
+    platform::FieldPaths paths_{"sprite1", "sprite2", "sprite3", "sprite4"};
 };
 
 }  // namespace bac

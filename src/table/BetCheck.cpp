@@ -45,7 +45,7 @@ std::vector<int> chip_split(std::int64_t amount) {
     return chips;
 }
 
-std::optional<PartCancel> part_cancel_of(const core::BetHistoryInfo& entry) {
+std::optional<PartCancel> part_cancel_of(const session::BetHistoryInfo& entry) {
     for (int i = 4; i >= 0; --i)
         if (entry.nBetMoney[static_cast<std::size_t>(i)] > 0)
             return PartCancel{i, entry.nBetMoney[static_cast<std::size_t>(i)]};

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
-#include "core/BetHistoryInfo.h"
-#include "core/MyInfo.h"
+#include "session/BetHistoryInfo.h"
+#include "session/MyInfo.h"
 
 namespace bac::table {
 
@@ -54,6 +54,6 @@ struct PartCancel {
     std::int64_t money = 0;
 };
 // What undoing a single-bet entry cancels: its highest position with an amount.
-std::optional<PartCancel> part_cancel_of(const core::BetHistoryInfo& entry);
+std::optional<PartCancel> part_cancel_of(const session::BetHistoryInfo& entry);
 
 }  // namespace bac::table

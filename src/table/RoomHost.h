@@ -5,14 +5,15 @@
 // and plays and sends nothing, which is how a scene file is previewed on its own.
 #include <cstdint>
 #include <span>
-#include "core/MyInfo.h"
+#include "session/MyInfo.h"
+#include "ui/SoundClips.h"
 
 namespace bac {
 
 class RoomHost {
   public:
     virtual ~RoomHost() = default;
-    virtual core::MyInfo& GetMyInfo() = 0;
+    virtual session::MyInfo& GetMyInfo() = 0;
     // One marshalled record, through the controller's SendVX.
     virtual void SendBody(std::span<const std::uint8_t> body) = 0;
     // BSoundManager.EffectPlay, VoicePlay and PlayNum.
@@ -24,19 +25,3 @@ class RoomHost {
 };
 
 }  // namespace bac
-
-namespace bac::table {
-
-// Clip indexes of the sound manager that the table plays.
-namespace sound {
-inline constexpr int kEffectBetEnd = 0;
-inline constexpr int kEffectNatural = 1;
-inline constexpr int kEffectCardTurn = 2;
-inline constexpr int kEffectCardMove = 3;
-inline constexpr int kEffectShuffle = 4;
-inline constexpr int kEffectCountdownTick = 8;
-inline constexpr int kVoiceSqueeze = 10;
-inline constexpr int kVoiceBetStart = 15;
-}  // namespace sound
-
-}  // namespace bac::table

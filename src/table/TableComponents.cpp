@@ -6,7 +6,7 @@
 #include "cards/BRoomCardMove.h"
 #include "cards/DeleyEnable.h"
 #include "cards/pathMove.h"
-#include "core/BIndexDefind.h"
+#include "session/BIndexDefind.h"
 #include "table/BBetMoney.h"
 #include "table/BBetTotalResultPos.h"
 #include "table/BCountDown.h"
@@ -38,7 +38,7 @@ void register_table_components(platform::ComponentRegistry& registry) {
     registry.add<BGameResultUserList>();
     registry.add<BBetTotalResultPos>();
     // The chip toggles and the bet positions of the table scene carry their values as tags.
-    registry.add<core::BIndexDefind>();
+    registry.add<session::BIndexDefind>();
 }
 
 }  // namespace bac::table

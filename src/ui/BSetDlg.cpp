@@ -4,8 +4,8 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/SingletonHost.h"
 #include "platform/Node.h"
+#include "platform/SingletonHost.h"
 #include "ui/BSoundManager.h"
 
 namespace bac::ui {
@@ -15,7 +15,7 @@ using namespace bac::platform;
 BSoundManager* BSetDlg::sound() const {
     try {
         return BSoundManager::Inst(scene());
-    } catch (const core::SingletonHostMissing& e) {
+    } catch (const platform::SingletonHostMissing& e) {
         spdlog::warn("settings dialog: {}", e.what());
         return nullptr;
     }

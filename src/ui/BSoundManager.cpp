@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/SingletonHost.h"
 #include "platform/Context.h"
+#include "platform/SingletonHost.h"
 #include "platform/SoundOut.h"
 
 namespace bac::ui {
@@ -44,7 +44,7 @@ BSoundManager::BSoundManager() {
 }
 
 BSoundManager* BSoundManager::Inst(Scene& scene) {
-    return core::find_host_component(instance, scene, kHostName);
+    return platform::find_host_component(instance, scene, kHostName);
 }
 
 SoundOut* BSoundManager::out() const {

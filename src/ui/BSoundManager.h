@@ -23,7 +23,7 @@ class BSoundManager : public platform::Cloneable<BSoundManager, platform::Behavi
 
     static inline platform::Ref<BSoundManager> instance;
     // The manager on "SingletonGame"; nullptr when the host has none. Throws
-    // core::SingletonHostMissing when the scene has no such host.
+    // platform::SingletonHostMissing when the scene has no such host.
     static BSoundManager* Inst(platform::Scene& scene);
 
     std::string audioBGMLobby = "bgm_lobby";

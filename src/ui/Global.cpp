@@ -2,13 +2,13 @@
 
 #include <fmt/format.h>
 
-#include "core/SingletonHost.h"
 #include "platform/Context.h"
+#include "platform/SingletonHost.h"
 
 namespace bac::ui {
 
 Global* Global::Inst(platform::Scene& scene) {
-    return core::find_or_create_host_component(instance, scene, kHostName);
+    return platform::find_or_create_host_component(instance, scene, kHostName);
 }
 
 Global* Global::Inst(const platform::Context& context) {

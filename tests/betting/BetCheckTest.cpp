@@ -88,15 +88,15 @@ TEST(BetCheck, ChipSplitIsGreedyAndBounded) {
 }
 
 TEST(BetCheck, UndoCancelsTheHighestPositionOfTheEntry) {
-    bac::core::BetHistoryInfo single;
+    bac::session::BetHistoryInfo single;
     single.nBetMoney = {0, 0, 0, 500, 0};
     ASSERT_TRUE(part_cancel_of(single));
     EXPECT_EQ(part_cancel_of(single)->pos, 3);
     EXPECT_EQ(part_cancel_of(single)->money, 500);
-    bac::core::BetHistoryInfo two;
+    bac::session::BetHistoryInfo two;
     two.nBetMoney = {100, 0, 200, 0, 0};
     EXPECT_EQ(part_cancel_of(two)->pos, 2);
-    EXPECT_FALSE(part_cancel_of(bac::core::BetHistoryInfo{}));
+    EXPECT_FALSE(part_cancel_of(bac::session::BetHistoryInfo{}));
 }
 
 }  // namespace

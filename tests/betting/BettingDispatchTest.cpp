@@ -8,11 +8,11 @@
 #include "cards/BChipAniManager.h"
 #include "cards/BChipItem.h"
 #include "core/BBacaraGame.h"
-#include "core/BIndexDefind.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
 #include "platform/Toggle.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "session/BIndexDefind.h"
 #include "support/ClientScene.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
@@ -39,11 +39,11 @@ TEST(BettingDispatch, SceneChipsCarryTheirValuesInOneGroupAndPositionsTheirIndex
     const std::int64_t values[] = {100, 500, 1000, 5000, 10000};
     for (std::size_t i = 0; i < 5; ++i) {
         ASSERT_TRUE(c.room->delChip[i]) << i;
-        const auto* tag = c.room->delChip[i]->node().get<core::BIndexDefind>();
+        const auto* tag = c.room->delChip[i]->node().get<session::BIndexDefind>();
         ASSERT_NE(tag, nullptr) << i;
         EXPECT_EQ(tag->iIndex, values[i]);
         EXPECT_EQ(c.room->delChip[i]->group(), 11);
-        const auto* pos = c.room->GetBetPos(static_cast<int>(i))->get<core::BIndexDefind>();
+        const auto* pos = c.room->GetBetPos(static_cast<int>(i))->get<session::BIndexDefind>();
         ASSERT_NE(pos, nullptr) << i;
         EXPECT_EQ(pos->iIndex, static_cast<int>(i));
     }

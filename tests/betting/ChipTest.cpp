@@ -91,7 +91,7 @@ TEST(Chips, WithdrawalTakesBackOneChipPerNamedPosition) {
     t.bet(2, "PanelRoom/delPlayer");
     t.env.run_for(0.5);
     t.effects.clear();
-    core::BetHistoryInfo undo;
+    session::BetHistoryInfo undo;
     undo.nBetMoney = {0, 1500, 100, 0, 500};  // position 4 holds no chip: skipped
     t.chips->RemoveChip(undo);
     EXPECT_EQ(t.chips->ChipCount(1), 2u);
@@ -122,7 +122,7 @@ TEST(Chips, SettlementSendsChipsOffAndInitClearsEverything) {
     EXPECT_FLOAT_EQ(won->local_position().x, 0);
     EXPECT_FLOAT_EQ(lost->local_position().y, 700);
     EXPECT_EQ(t.chips->ChipCount(1), 1u);  // chips stay listed until the table is cleared
-    core::BetHistoryInfo undo;
+    session::BetHistoryInfo undo;
     undo.nBetMoney = {0, 0, 100, 0, 0};
     t.chips->RemoveChip(undo);
     Ref<Node> flying(t.chips->m_ListChipRemove.at(0).get());

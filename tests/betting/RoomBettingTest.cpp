@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include "app/ClientScene.h"
 #include "cards/BChipAniManager.h"
-#include "core/CoreComponents.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/TextInput.h"
@@ -11,9 +11,7 @@
 #include "platform/headless/HeadlessEnv.h"
 #include "support/RecordingRoomHost.h"
 #include "table/BRoom.h"
-#include "table/TableComponents.h"
 #include "transport/CMarshal.h"
-#include "ui/UiComponents.h"
 
 using namespace bac;
 using namespace bac::platform;
@@ -81,9 +79,7 @@ struct Room {
     Host host{env.tweener};
     BRoom* room = nullptr;
     Room() {
-        ui::register_ui_components(env.registry);
-        core::register_core_components(env.registry);
-        table::register_table_components(env.registry);
+        app::register_client_components(env.registry);
         const char* src = std::getenv("BAC_SOURCE_DIR");
         env.load_file(std::string(src ? src : ".") + "/assets/scene/popup.json");
         env.load(scene());

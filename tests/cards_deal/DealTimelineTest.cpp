@@ -55,8 +55,7 @@ TEST(DealTimeline, FourKindsOfCoup) {
             EXPECT_GE(f.counts[i].second, k.card_starts[i] - 1e-6);
             EXPECT_LE(f.counts[i].second, k.card_starts[i] + kTolerance);
         }
-        EXPECT_EQ(f.host.times("effect", table::sound::kEffectCardMove).size(),
-                  k.card_starts.size());
+        EXPECT_EQ(f.host.times("effect", ui::sound::kEffectCardMove).size(), k.card_starts.size());
     }
 }
 

@@ -7,17 +7,15 @@
 #include <vector>
 
 #include "../transport/Frames.h"
+#include "app/ClientScene.h"
 #include "core/BBacaraGame.h"
-#include "core/CoreComponents.h"
 #include "core/GameConnection.h"
-#include "login/LoginComponents.h"
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "platform/headless/MemoryWebSocket.h"
 #include "transport/CMarshal.h"
 #include "transport/JvCrypt.h"
 #include "transport/WebGameSocket.h"
-#include "ui/UiComponents.h"
 
 namespace bac::test {
 
@@ -33,15 +31,14 @@ struct Client {
     static constexpr int64_t kPrivate = 0x0F0E0D0C0B0A0908LL;
 
     explicit Client(const std::string& extra_scene = {}) {
-        ui::register_ui_components(env.registry);
-        login::register_login_components(env.registry);
-        core::register_core_components(env.registry);
+        app::register_client_components(env.registry);
         const char* src = std::getenv("BAC_SOURCE_DIR");
         const std::string dir = std::string(src ? src : ".") + "/assets/scene/";
         for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
             env.load_file(dir + f);
         if (!extra_scene.empty())
             env.load(extra_scene);
+        app::connect_client(env.scene);
         env.context.websocket = [this](const std::string& url) {
             auto m = std::make_unique<platform::MemoryWebSocket>(url);
             ws = m.get();

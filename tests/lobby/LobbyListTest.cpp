@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "core/CoreComponents.h"
+#include "app/ClientScene.h"
 #include "lobby/BLobbyList.h"
 #include "lobby/BLobbyListItem.h"
 #include "lobby/LobbyHost.h"
-#include "login/LoginComponents.h"
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "ui/PopupMamager.h"
 #include "ui/PoupOkCancle.h"
-#include "ui/UiComponents.h"
 
 namespace bac {
 namespace {
@@ -55,14 +53,14 @@ struct Lobby {
     BLobbyList* list = nullptr;
 
     Lobby() {
-        ui::register_ui_components(env.registry);
-        login::register_login_components(env.registry);
-        core::register_core_components(env.registry);
+        app::register_client_components(env.registry);
         env.load_file(asset("popup.json"));
         env.load_file(asset("client.json"));
+        app::connect_client(env.scene);
         list = env.at("LobbyList").get<BLobbyList>();
         env.step(1.0 / 60);
-        // The controller became the host at start; these tests watch the calls themselves.
+        // The controller's host played the lobby music at start; these tests watch the calls
+        // themselves.
         list->set_host(&host);
     }
 

@@ -26,7 +26,7 @@ struct LoginScene {
     std::vector<std::vector<uint8_t>> sent;
     int connections = 0;
     bool logged_in = false;
-    core::MyInfo user;
+    session::MyInfo user;
     int inventory_list_asks = 0;
 
     // Loads the scene for a platform kind; frames run only when the test steps them.

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "SdlTestEnv.h"
+#include "app/ClientScene.h"
 #include "app/ControlChannel.h"
-#include "core/CoreComponents.h"
-#include "login/LoginComponents.h"
 #include "login/WalletLinkData.h"
 #include "platform/Label.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
-#include "ui/UiComponents.h"
 
 namespace bac::platform::sdl::test {
 namespace {
@@ -29,12 +27,11 @@ const std::string kNotice = "점검 안내: 오늘 밤 바카라 테이블 ♠�
 struct LoginScreen : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
-        ui::register_ui_components(env.registry);
-        login::register_login_components(env.registry);
-        core::register_core_components(env.registry);
+        app::register_client_components(env.registry);
         const std::string dir = std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/";
         for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
             env.load_file(dir + f);
+        app::connect_client(env.scene);
         window->sprites().register_sizes(env.scene);
         login::WalletLinkData::Inst(env.scene).settings.feed_origin = kFeed;
         env.http.respond_ok(std::string(kFeed) + "/version",

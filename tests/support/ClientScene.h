@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/ClientScene.h"
 #include "core/BBacaraGame.h"
-#include "core/ClientScene.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "table/BRoom.h"
 
@@ -14,10 +14,10 @@ namespace bac::test {
 
 // Loads the shipped scene files into env; throws with the loader's message when one is bad.
 inline void load_client_scene(platform::HeadlessEnv& env) {
-    core::register_client_components(env.registry);
+    app::register_client_components(env.registry);
     const char* src = std::getenv("BAC_SOURCE_DIR");
     const std::string dir = std::string(src ? src : ".") + "/assets/scene";
-    if (auto err = core::load_client_scene(env.registry, env.scene, dir))
+    if (auto err = app::load_client_scene(env.registry, env.scene, dir))
         throw std::runtime_error(*err);
 }
 

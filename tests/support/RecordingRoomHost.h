@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/MyInfo.h"
 #include "platform/Tweener.h"
+#include "session/MyInfo.h"
 #include "table/RoomHost.h"
 
 namespace bac::test {
@@ -22,12 +22,12 @@ struct Sound {
 class RecordingHost : public RoomHost {
   public:
     explicit RecordingHost(platform::Tweener& tweener) : tweener_(tweener) {}
-    core::MyInfo info;
+    session::MyInfo info;
     std::vector<std::vector<std::uint8_t>> sent;
     std::vector<Sound> sounds;
     std::vector<bool> showRoom;
 
-    core::MyInfo& GetMyInfo() override { return info; }
+    session::MyInfo& GetMyInfo() override { return info; }
     void SendBody(std::span<const std::uint8_t> body) override {
         sent.emplace_back(body.begin(), body.end());
     }

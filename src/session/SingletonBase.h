@@ -10,7 +10,7 @@
 
 #include "platform/Component.h"
 
-namespace bac::core {
+namespace bac::session {
 
 template <class T>
 class SingletonBase : public platform::Behaviour {
@@ -49,4 +49,4 @@ class SingletonBase : public platform::Behaviour {
     void on_application_quit() override { applicationIsQuitting = true; }
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

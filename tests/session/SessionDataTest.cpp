@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/BBetInfo.h"
-#include "core/BIndexDefind.h"
-#include "core/BetHistoryInfo.h"
-#include "core/CoreComponents.h"
-#include "core/MyInfo.h"
-#include "core/WebInfo.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "session/BBetInfo.h"
+#include "session/BIndexDefind.h"
+#include "session/BetHistoryInfo.h"
+#include "session/MyInfo.h"
+#include "session/WebInfo.h"
 
-using namespace bac::core;
+using namespace bac::session;
 
 namespace {
 
@@ -47,7 +46,8 @@ TEST(SessionData, FreshRecordsAreEmptyAndResetsClearOnlyTheirFields) {
 
 TEST(SessionData, IndexTagsComeFromTheSceneFile) {
     bac::platform::HeadlessEnv env;
-    register_core_components(env.registry);
+    env.registry.add<BIndexDefind>();
+    env.registry.add<BDataInfo>();
     env.load(R"({"nodes": [{"name": "chip", "components": [
         {"type": "BIndexDefind", "iIndex": 5000}, {"type": "BDataInfo"}]}]})");
     ASSERT_NE(env.at("chip").get<BIndexDefind>(), nullptr);

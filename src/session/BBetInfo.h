@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace bac::core {
+namespace bac::session {
 
 class BBetData {
   public:
@@ -29,4 +29,4 @@ class BBetInfo {
     }
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

@@ -11,7 +11,7 @@
 #include "platform/Node.h"
 #include "platform/Tracked.h"
 
-namespace bac::table {
+namespace bac::platform {
 
 class FieldPaths {
   public:
@@ -23,19 +23,19 @@ class FieldPaths {
                    std::initializer_list<std::string_view> extra = {});
 
     const std::string& path(std::string_view field) const;
-    platform::Node* node(const platform::Component& self, std::string_view field) const;
+    Node* node(const Component& self, std::string_view field) const;
 
     template <class T>
-    platform::Ref<T> get(const platform::Component& self, std::string_view field) const {
-        platform::Node* n = node(self, field);
-        if constexpr (std::is_same_v<T, platform::Node>)
-            return platform::Ref<platform::Node>(n);
+    Ref<T> get(const Component& self, std::string_view field) const {
+        Node* n = node(self, field);
+        if constexpr (std::is_same_v<T, Node>)
+            return Ref<Node>(n);
         else
-            return platform::Ref<T>(n ? n->get<T>() : nullptr);
+            return Ref<T>(n ? n->get<T>() : nullptr);
     }
 
   private:
     std::map<std::string, std::string, std::less<>> paths_;
 };
 
-}  // namespace bac::table
+}  // namespace bac::platform

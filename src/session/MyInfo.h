@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace bac::core {
+namespace bac::session {
 
 inline constexpr int kBetPositions = 5;
 
@@ -30,4 +30,4 @@ class MyInfo {
     void InitMyTotBetData() { nMyTotBetData.fill(0); }
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

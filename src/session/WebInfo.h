@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace bac::core {
+namespace bac::session {
 
 class WebInfo {
   public:
@@ -18,4 +18,4 @@ class WebInfo {
     std::string m_strWebProxyAndroid = "wss://127.0.0.1:14103";
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

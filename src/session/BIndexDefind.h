@@ -3,7 +3,7 @@
 
 #include "platform/Component.h"
 
-namespace bac::core {
+namespace bac::session {
 
 class BIndexDefind : public platform::Cloneable<BIndexDefind, platform::Component> {
   public:
@@ -23,4 +23,4 @@ class BDataInfo : public platform::Cloneable<BDataInfo, platform::Component> {
     static constexpr const char* kType = "BDataInfo";
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

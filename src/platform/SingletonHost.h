@@ -11,7 +11,7 @@
 #include "platform/Scene.h"
 #include "platform/Tracked.h"
 
-namespace bac::core {
+namespace bac::platform {
 
 // The access of a service whose host object the scene must have failed.
 class SingletonHostMissing : public std::runtime_error {
@@ -24,28 +24,27 @@ class SingletonHostMissing : public std::runtime_error {
 // component the host already carries; never creates anything. Throws SingletonHostMissing
 // when there is no host; nullptr when the host lacks the component.
 template <class T>
-T* find_host_component(platform::Ref<T>& instance, platform::Scene& scene, std::string_view host) {
+T* find_host_component(Ref<T>& instance, Scene& scene, std::string_view host) {
     if (T* t = instance.get())
         return t;
-    platform::Node* n = scene.find(host);
+    Node* n = scene.find(host);
     if (!n)
         throw SingletonHostMissing(host);
-    instance = platform::Ref<T>(n->get<T>());
+    instance = Ref<T>(n->get<T>());
     return instance.get();
 }
 
 // For services made on demand ("__Singleton", "_Singleton"): finds the host or makes a root
 // object of that name, then adds a fresh component, even when the host already has one.
 template <class T>
-T* find_or_create_host_component(platform::Ref<T>& instance, platform::Scene& scene,
-                                 std::string_view host) {
+T* find_or_create_host_component(Ref<T>& instance, Scene& scene, std::string_view host) {
     if (T* t = instance.get())
         return t;
-    platform::Node* n = scene.find(host);
+    Node* n = scene.find(host);
     if (!n)
         n = &scene.create_root(std::string(host));
-    instance = platform::Ref<T>(&n->add<T>());
+    instance = Ref<T>(&n->add<T>());
     return instance.get();
 }
 
-}  // namespace bac::core
+}  // namespace bac::platform

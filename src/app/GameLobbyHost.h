@@ -1,18 +1,20 @@
 #pragma once
 // The controller as the lobby's host: table entry and balance through BBacaraGame, the lobby
 // music through the sound manager, and the table screen's bets and leave button for the back key.
+// Once the controller is gone the lobby's requests go nowhere.
 
 #include "lobby/LobbyHost.h"
+#include "platform/Tracked.h"
 
 namespace bac::core {
 class BBacaraGame;
 }
 
-namespace bac::lobby {
+namespace bac::app {
 
-class GameLobbyHost : public LobbyHost {
+class GameLobbyHost : public lobby::LobbyHost {
   public:
-    explicit GameLobbyHost(core::BBacaraGame& game) : m_game(game) {}
+    explicit GameLobbyHost(core::BBacaraGame& game) : m_game(&game) {}
 
     void ClickRoomItem(const std::string& strRoomNo) override;
     void GetMyBalance() override;
@@ -22,10 +24,7 @@ class GameLobbyHost : public LobbyHost {
     void leave_room() override;
 
   private:
-    core::BBacaraGame& m_game;
+    platform::Ref<core::BBacaraGame> m_game;
 };
 
-// Makes the controller the host of the lobby it found at start ("LobbyList"); nothing without one.
-void connect_lobby(core::BBacaraGame& game);
-
-}  // namespace bac::lobby
+}  // namespace bac::app

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "core/MyInfo.h"
+#include "session/MyInfo.h"
 
-namespace bac::core {
+namespace bac::session {
 
 class BetHistoryInfo {
   public:
@@ -17,4 +17,4 @@ class BetHistoryInfo {
     bool nRebet = false;
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

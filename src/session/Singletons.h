@@ -8,7 +8,7 @@
 
 #include "platform/Component.h"
 
-namespace bac::core {
+namespace bac::session {
 
 class Singletons {
   public:
@@ -25,4 +25,4 @@ class Singletons {
     static void DestroyAll(const std::vector<std::string>* exclude_names);
 };
 
-}  // namespace bac::core
+}  // namespace bac::session

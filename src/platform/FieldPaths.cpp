@@ -1,8 +1,8 @@
-#include "table/FieldPaths.h"
+#include "platform/FieldPaths.h"
 
 #include <algorithm>
 
-namespace bac::table {
+namespace bac::platform {
 
 FieldPaths::FieldPaths(std::initializer_list<std::string_view> fields) {
     for (auto f : fields)
@@ -37,9 +37,9 @@ const std::string& FieldPaths::path(std::string_view field) const {
     return it == paths_.end() ? none : it->second;
 }
 
-platform::Node* FieldPaths::node(const platform::Component& self, std::string_view field) const {
+Node* FieldPaths::node(const Component& self, std::string_view field) const {
     const std::string& p = path(field);
     return p.empty() ? nullptr : self.resolve(p);
 }
 
-}  // namespace bac::table
+}  // namespace bac::platform

@@ -1,40 +1,53 @@
-#include "table/GameRoomHost.h"
+#include "app/GameRoomHost.h"
 
 #include <spdlog/spdlog.h>
+
 #include "core/BBacaraGame.h"
 #include "transport/WebGameSocket.h"
 #include "ui/BSoundManager.h"
 
-namespace bac {
+namespace bac::app {
 
-core::MyInfo& GameRoomHost::GetMyInfo() {
-    return game_.m_MyInfo;
+GameRoomHost::GameRoomHost(platform::Scene& scene, core::BBacaraGame& game)
+    : scene_(scene), game_(&game) {}
+
+session::MyInfo& GameRoomHost::GetMyInfo() {
+    core::BBacaraGame* game = game_.get();
+    return game ? game->m_MyInfo : orphan_info_;
 }
 
 void GameRoomHost::SendBody(std::span<const std::uint8_t> body) {
-    if (WebGameSocket* t = game_.transport())
+    core::BBacaraGame* game = game_.get();
+    if (WebGameSocket* t = game ? game->transport() : nullptr)
         t->Send(body);
     else
         spdlog::error("table request not sent: no connection");
 }
 
 void GameRoomHost::EffectPlay(int iID) {
+    if (!game_)
+        return;
     if (auto* sm = ui::BSoundManager::Inst(scene_))
         sm->EffectPlay(iID);
 }
 
 void GameRoomHost::VoicePlay(int iID) {
+    if (!game_)
+        return;
     if (auto* sm = ui::BSoundManager::Inst(scene_))
         sm->VoicePlay(iID);
 }
 
 void GameRoomHost::PlayNum(int iID) {
+    if (!game_)
+        return;
     if (auto* sm = ui::BSoundManager::Inst(scene_))
         sm->PlayNum(iID);
 }
 
 void GameRoomHost::ShowRoom(bool bShow) {
-    game_.ShowRoom(bShow);
+    if (core::BBacaraGame* game = game_.get())
+        game->ShowRoom(bShow);
 }
 
-}  // namespace bac
+}  // namespace bac::app

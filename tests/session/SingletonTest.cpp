@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "core/SingletonBase.h"
-#include "core/SingletonHost.h"
-#include "core/Singletons.h"
+#include "platform/SingletonHost.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "session/SingletonBase.h"
+#include "session/Singletons.h"
 #include "support/LogCapture.h"
 #include "ui/Global.h"
 
-using namespace bac::core;
+using namespace bac::session;
 using namespace bac::platform;
 using bac::ui::Global;
 

@@ -1,11 +1,11 @@
-#include "core/Singletons.h"
+#include "session/Singletons.h"
 
 #include <algorithm>
 
 #include "platform/Node.h"
 #include "platform/Scene.h"
 
-namespace bac::core {
+namespace bac::session {
 
 using namespace bac::platform;
 
@@ -49,4 +49,4 @@ void Singletons::DestroyAll(const std::vector<std::string>* exclude_names) {
     singletons.clear();
 }
 
-}  // namespace bac::core
+}  // namespace bac::session

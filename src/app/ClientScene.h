@@ -1,0 +1,33 @@
+#pragma once
+// The whole client scene: every behaviour its files name, the files themselves in the order
+// they load, and the wiring of the screens to the controller. The program and every test or
+// benchmark that wants the real screens build them through here, so that a new panel file,
+// component kind or screen host is added in one place.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Scene.h"
+
+namespace bac::app {
+
+inline constexpr std::array<const char*, 5> kClientSceneFiles = {
+    "popup.json", "login.json", "qr.json", "client.json", "room.json"};
+
+void register_client_components(platform::ComponentRegistry& registry);
+
+// Gives the screens of a loaded scene their hosts: the lobby ("LobbyList") and the table screen
+// ("PanelRoom") reach the controller on "SingletonGame" through adapters owned by the screens.
+// A scene without the controller leaves them without hosts.
+void connect_client(platform::Scene& scene);
+
+// Loads every client scene file from dir and connects the screens; the first loader error, or
+// nullopt.
+std::optional<std::string> load_client_scene(const platform::ComponentRegistry& registry,
+                                             platform::Scene& scene,
+                                             const std::filesystem::path& dir);
+
+}  // namespace bac::app
