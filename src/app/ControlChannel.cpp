@@ -257,6 +257,9 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
     if (name == "tap") {
         if (auto why = refusal(*n); !why.empty())
             return fail(n->path() + " is " + why);
+        // An "ok" for a tap that reached nothing would hide a wrong path from the script.
+        if (!platform::Pointer::has_handler(*n))
+            return fail(n->path() + " has nothing to click");
         if (!platform::Pointer::tap(*n))
             return fail(n->path() + " takes no taps");
         return json{{"ok", true}};

@@ -1,6 +1,7 @@
 #include "app/GameLobbyHost.h"
 
 #include "core/BBacaraGame.h"
+#include "login/WalletLinkData.h"
 #include "table/BRoom.h"
 #include "ui/BSoundManager.h"
 
@@ -45,6 +46,11 @@ bool GameLobbyHost::room_has_bets() const {
 void GameLobbyHost::leave_room() {
     if (BRoom* room = room_of(m_game.get()))
         room->OnClickLeave(nullptr);
+}
+
+std::string GameLobbyHost::news_page() const {
+    core::BBacaraGame* game = m_game.get();
+    return game ? login::WalletLinkData::Inst(game->scene()).settings.news_page() : std::string();
 }
 
 }  // namespace bac::app

@@ -248,8 +248,12 @@ void BLobbyList::killGame(platform::Node*) {
         return;
     }
     if (ctx.urls) {
-        ctx.urls->open_url(m_strNewsPage);
+        ctx.urls->open_url(news_page());
     }
+}
+
+std::string BLobbyList::news_page() const {
+    return m_host ? m_host->news_page() : m_strNewsPage;
 }
 
 void BLobbyList::OnClickFullScreen(platform::Node*) {}

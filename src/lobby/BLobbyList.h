@@ -73,9 +73,9 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     // As set_host, the lobby keeping the host alive.
     void set_host(std::shared_ptr<lobby::LobbyHost> host);
     lobby::LobbyHost* host() const { return m_host; }
-    // The game's news page, opened instead of quitting where the system keeps the program.
-    void set_news_page(std::string url) { m_strNewsPage = std::move(url); }
-    const std::string& news_page() const { return m_strNewsPage; }
+    // The game's news page, opened instead of quitting where the system keeps the program: the
+    // host's; without a host (a scene file previewed on its own) the scene's "news_page".
+    std::string news_page() const;
 
     // The entries are made as soon as the lobby is in the scene, so that a table message
     // arriving before the lobby's first frame finds them.

@@ -263,8 +263,7 @@ void LoginWebGL::killGame(Node*) {
         return;
     }
     if (context().urls)
-        context().urls->open_url(WalletLinkData::Inst(scene()).settings.website_origin +
-                                 "/news/list.vexa");
+        context().urls->open_url(WalletLinkData::Inst(scene()).settings.news_page());
 }
 
 void LoginWebGL::OnClickLogIn(Node*) {

@@ -33,6 +33,13 @@ bool Pointer::accepts_events(const Node& node) {
     return !button || button->is_enabled();
 }
 
+bool Pointer::has_handler(const Node& node) {
+    for (const auto& c : node.components())
+        if (!c->is_destroyed() && dynamic_cast<const PointerHandler*>(c.get()))
+            return true;
+    return false;
+}
+
 bool Pointer::press(Node& node, bool pressed) {
     return deliver(node, [&](PointerHandler& h) { h.on_press(pressed); });
 }

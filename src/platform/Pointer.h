@@ -19,6 +19,8 @@ class Pointer {
     // new one hears it enter.
     static void hover(Scene& scene, Node* node);
     static bool accepts_events(const Node& node);
+    // True when a live component of the node answers pointer events (a tap does something).
+    static bool has_handler(const Node& node);
     // The back key (Escape, the Android back key, the control channel's "key back"): the
     // message "OnBackKey" to every live root, for whichever panel answers it.
     static void back_key(Scene& scene);

@@ -133,6 +133,10 @@ void BRoom::OnClickBetPos1(Node* obj) {
         case table::BetVerdict::BadPosition:
         case table::BetVerdict::Excluded:
             return;
+        case table::BetVerdict::NegativeChip:
+            spdlog::error("{}: bet refused: the selected chip is worth {}", node().path(),
+                          *bet.chip);
+            return;
         case table::BetVerdict::NotEnoughMoney:
             show_popup(kNotEnough, 2);
             return;

@@ -12,12 +12,13 @@ BetVerdict check_single_bet(const SingleBet& bet) {
     const std::int64_t v = *bet.chip;
     if (v == 0)
         return BetVerdict::ZeroChip;
+    if (v < 0)
+        return BetVerdict::NegativeChip;
     if (bet.pos < 0 || bet.pos > 4)
         return BetVerdict::BadPosition;
     if (!bet.allowed_by_chips)
         return BetVerdict::Excluded;
-    // A negative value from a damaged scene must not raise the balance.
-    if (v < 0 || bet.balance < v)
+    if (bet.balance < v)
         return BetVerdict::NotEnoughMoney;
     const std::int64_t total = v + (bet.period_has_bets ? bet.confirmed : 0);
     if (total > bet_limit(bet.max_bet, bet.pos))

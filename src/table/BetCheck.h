@@ -24,6 +24,7 @@ enum class BetVerdict {
     ZeroChip,        // a chip worth nothing: only the labels are refreshed
     BadPosition,     // silent
     Excluded,        // Player against Banker chips or the reverse: silent
+    NegativeChip,    // a chip of a damaged scene worth less than nothing: logged, never sent
     NotEnoughMoney,  // "DO not have enough BP."
     OverLimit,       // "Exceeded maximum betting money.."
 };

@@ -103,6 +103,7 @@ TEST(ControlChannel, LinkFocusAndImageCommands) {
         {{{"cmd", "save_image"}, {"path", "PanelQR/m_QrTexture"}}, "missing \"file\""},
         {{{"cmd", "save_image"}, {"path", "Plain"}, {"file", file}}, "Plain has no image"},
         {{{"cmd", "save_image"}, {"path", "Nowhere"}, {"file", file}}, "no node Nowhere"},
+        {{{"cmd", "tap"}, {"path", "Plain"}}, "Plain has nothing to click"},
     };
     for (const Refusal& r : refusals) {
         auto a = run(r.cmd);

@@ -61,7 +61,10 @@ TEST(BetCheck, SingleBetChecksInOrder) {
          V::OverLimit},
         {"a negative chip is never sent",
          {.chip = -500, .pos = 1, .balance = 0, .max_bet = 10000},
-         V::NotEnoughMoney},
+         V::NegativeChip},
+        {"a negative chip is refused before the position",
+         {.chip = -500, .pos = 9, .balance = 100000, .max_bet = 10000},
+         V::NegativeChip},
     };
     for (const Case& c : cases)
         EXPECT_EQ(check_single_bet(c.bet), c.want) << c.name;

@@ -9,6 +9,8 @@
 #include "platform/TextInput.h"
 #include "platform/Toggle.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "session/BIndexDefind.h"
+#include "support/LogCapture.h"
 #include "support/RecordingRoomHost.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
@@ -152,6 +154,18 @@ TEST(RoomBetting, SingleBetIsSentAndTheBalanceLoweredUntilTheAnswer) {
     EXPECT_EQ(t.host.info.fMyCurrentGameMoney, 500);
     EXPECT_EQ(t.popup(), "no money");
     EXPECT_EQ(t.room->BetHistoryCnt(), 0);
+}
+
+TEST(RoomBetting, ANegativeChipIsRefusedWithALogLineNotTheMoneyPopup) {
+    Room t;
+    t.env.at("PanelRoom/delChip1").get<session::BIndexDefind>()->iIndex = -500;
+    t.select(1);
+    test::LogCapture log;
+    t.tap("delPlayer");
+    EXPECT_TRUE(t.host.sent.empty());
+    EXPECT_EQ(t.popup(), "");
+    EXPECT_EQ(log.count("bet refused: the selected chip is worth -500"), 1);
+    EXPECT_EQ(t.host.info.fMyCurrentGameMoney, 100000);
 }
 
 TEST(RoomBetting, AcceptedBetDrawsChipsAndSwitchesTheButtons) {

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/ClientScene.h"
+#include "app/GameLobbyHost.h"
+#include "core/BBacaraGame.h"
 #include "lobby/BLobbyList.h"
 #include "lobby/BLobbyListItem.h"
 #include "lobby/LobbyHost.h"
+#include "login/WalletLinkData.h"
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "ui/PopupMamager.h"
@@ -30,6 +33,7 @@ struct FakeHost : lobby::LobbyHost {
     bool room_shown() const override { return shown; }
     bool room_has_bets() const override { return bets; }
     void leave_room() override { calls.push_back("leave"); }
+    std::string news_page() const override { return "http://site.test/news/list.vexa"; }
 };
 
 // Receives the shop panel's messages by name, as the shop's behaviour does.
@@ -341,6 +345,16 @@ TEST(LobbyList, WebPlayerHasNoBackKeyButTheExitButtonAsks) {
     EXPECT_FALSE(ask.active_self());
     ASSERT_TRUE(platform::Pointer::tap(l.env.at("LobbyList/delExit")));
     EXPECT_TRUE(ask.active_self());
+}
+
+TEST(LobbyList, TheClientsExitAnswerOpensTheNewsPageOfTheWebsiteSetting) {
+    Lobby l;
+    login::WalletLinkData::Inst(l.env.scene).settings.website_origin = "https://site.test:8443";
+    l.list->set_host(std::make_shared<app::GameLobbyHost>(*core::BBacaraGame::Inst(l.env.scene)));
+    ASSERT_TRUE(platform::Pointer::tap(l.env.at("LobbyList/delExit")));
+    auto* buttons = l.popups().GetPopup(Kind::OKCANCLE)->get<ui::PoupOkCancle>();
+    ASSERT_TRUE(platform::Pointer::tap(buttons->delOk->node()));
+    EXPECT_EQ(l.env.urls.urls(), std::vector<std::string>{"https://site.test:8443/news/list.vexa"});
 }
 
 }  // namespace
