@@ -232,6 +232,88 @@ void GameSession::on_body(std::span<const uint8_t> body) {
     }
 }
 
+// Who may send a request: anyone connected, a logged-in player, or a player seated at the
+// table the record names (byte 2 of every game message).
+namespace {
+enum class Sender : uint8_t { Anyone, LoggedIn, Seated };
+}  // namespace
+
+struct GameSession::Request {
+    using Run = bool (*)(GameSession&, std::span<const uint8_t>);
+
+    uint8_t code;  // byte 0: BCR (205) or PTS_GAME_BCR_PROTOCOL (208)
+    uint8_t sub;   // byte 1: the request or game code
+    Sender sender;
+    const char* name;  // a body shorter than the record is logged as "short <name>"
+    Run run;           // nullptr: accepted, not served yet
+
+    // Decodes the body into R and hands it to the handler; false when the body is too short.
+    template <Record R, void (GameSession::*Handler)(const R&, std::span<const uint8_t>)>
+    static bool decode_and(GameSession& session, std::span<const uint8_t> body) {
+        auto record = CMarshal::decode<R>(body);
+        if (!record) {
+            return false;
+        }
+        (session.*Handler)(*record, body);
+        return true;
+    }
+
+    template <Record R, void (GameSession::*Handler)(const R&, std::span<const uint8_t>)>
+    static constexpr Request row(uint8_t sub, Sender sender, const char* name) {
+        return {R{}.byCode, sub, sender, name, &decode_and<R, Handler>};
+    }
+    static constexpr Request not_served(uint8_t sub) {
+        return {bp::BCR, sub, Sender::LoggedIn, "", nullptr};
+    }
+
+    // The row for a body's first two bytes, or nullptr.
+    static const Request* find(uint8_t code, uint8_t sub);
+};
+
+const GameSession::Request* GameSession::Request::find(uint8_t code, uint8_t sub) {
+    using S = GameSession;
+    // One row per request a client may send. A new request is one row here and its handler.
+    static constexpr Request rows[] = {
+        row<PTQID_REQ, &S::on_qid_request>(bp::PTC_QID_ASK, Sender::Anyone, "QID request"),
+        row<PTQRLOGIN_CHECK, &S::on_login_check>(bp::PTC_QRLOGIN_CHECK_ASK, Sender::Anyone,
+                                                 "login check"),
+        row<PTBALANCE, &S::on_balance>(bp::PTC_BALANCE_ASK, Sender::LoggedIn, "balance request"),
+        row<PTC_USEROPTION_SAVE_REQ, &S::on_option_save>(bp::PTC_USER_OPTION_SAVE_REQ,
+                                                         Sender::LoggedIn, "option save"),
+        row<PTTABLE_IN, &S::on_table_in>(bp::PTC_TABLE_IN, Sender::LoggedIn, "table entry"),
+        row<PTTABLE_OUT, &S::on_table_out>(bp::PTC_TABLE_OUT, Sender::LoggedIn, "table exit"),
+        row<PTGAME_BET, &S::on_bet>(bp::PTC_GAME_BET, Sender::Seated, "bet"),
+        row<PTGAME_BET_CANCEL, &S::on_bet_cancel>(bp::PTC_GAME_BET_CANCEL, Sender::Seated,
+                                                  "cancel"),
+        row<PTGAME_BET_CANCEL_PART, &S::on_bet_cancel_part>(bp::PTC_GAME_BET_CANCEL_PART,
+                                                            Sender::Seated, "partial cancel"),
+        not_served(bp::PTC_POINTBUY_ASK),
+        not_served(bp::PTC_POINTBUYFINISH_ASK),
+        not_served(bp::PTC_TOKENGAIN_ASK),
+        not_served(bp::PTC_EVENT2026_POPUP_REQ),
+        not_served(bp::PTC_SHOP_GOODS_BUY_REQ),
+        not_served(bp::PTC_SHOP_INVEN_LIST_REQ),
+        not_served(bp::PTC_SHOP_SKIN_USE_REQ),
+        not_served(bp::PTC_NFT_ITEM_MINT_QR_REQ),
+        not_served(bp::PTC_NFT_CHECK_MINT_QR_REQ),
+        not_served(bp::PTC_NFT_LIST_REQ),
+        not_served(bp::PTC_NFT_BURN_QR_REQ),
+        not_served(bp::PTC_NFT_BURN_QR_CHECK_REQ),
+    };
+    // Indexed once by the two bytes, so that a request costs one look-up however many rows.
+    static const auto index = [] {
+        std::array<std::array<const Request*, 256>, 2> by_code{};
+        for (const Request& r : rows) {
+            by_code[r.code == bp::BCR ? 0 : 1][r.sub] = &r;
+        }
+        return by_code;
+    }();
+    if (code != bp::BCR && code != bp::PTS_GAME_BCR_PROTOCOL) {
+        return nullptr;
+    }
+    return index[code == bp::BCR ? 0 : 1][sub];
+}
+
 void GameSession::handle_request(std::span<const uint8_t> body) {
     if (body.empty()) {
         return bad_body("empty body", body);
@@ -239,62 +321,45 @@ void GameSession::handle_request(std::span<const uint8_t> body) {
     if (body[0] == bp::PTC_KEEPALIVE) {
         return;  // its arrival is all it says
     }
-    if (body[0] == bp::PTS_GAME_BCR_PROTOCOL) {
+    const bool game = body[0] == bp::PTS_GAME_BCR_PROTOCOL;
+    if (game) {
         if (!account_id_) {
             return bad_body("table message before login", body);
         }
         if (body.size() < 3) {
             return bad_body("table message without game code and table", body);
         }
-        return ctx_.tables.game_message(*this, body);
-    }
-    if (body[0] != bp::BCR || body.size() < 2) {
+    } else if (body[0] != bp::BCR || body.size() < 2) {
         return bad_body("unknown code", body);
     }
-    const uint8_t sub = body[1];
-    switch (sub) {
-        case bp::PTC_QID_ASK:
-            return on_qid_request(body);
-        case bp::PTC_QRLOGIN_CHECK_ASK:
-            return on_login_check(body);
-        default:
-            break;
-    }
-    if (!account_id_) {
+    const Request* request = Request::find(body[0], body[1]);
+    if ((!request || request->sender != Sender::Anyone) && !account_id_) {
         return bad_body("request before login", body);
     }
-    switch (sub) {
-        case bp::PTC_BALANCE_ASK:
-            return on_balance();
-        case bp::PTC_USER_OPTION_SAVE_REQ:
-            return on_option_save(body);
-        case bp::PTC_TABLE_IN:
-            return on_table_move(body, true);
-        case bp::PTC_TABLE_OUT:
-            return on_table_move(body, false);
-        case bp::PTC_POINTBUY_ASK:
-        case bp::PTC_POINTBUYFINISH_ASK:
-        case bp::PTC_TOKENGAIN_ASK:
-        case bp::PTC_EVENT2026_POPUP_REQ:
-        case bp::PTC_SHOP_GOODS_BUY_REQ:
-        case bp::PTC_SHOP_INVEN_LIST_REQ:
-        case bp::PTC_SHOP_SKIN_USE_REQ:
-        case bp::PTC_NFT_ITEM_MINT_QR_REQ:
-        case bp::PTC_NFT_CHECK_MINT_QR_REQ:
-        case bp::PTC_NFT_LIST_REQ:
-        case bp::PTC_NFT_BURN_QR_REQ:
-        case bp::PTC_NFT_BURN_QR_CHECK_REQ:
-            spdlog::debug("game connection {}: request 205/{} is not served yet", id_, sub);
+    if (game && !ctx_.tables.seated_at(*this, body[2])) {
+        spdlog::warn("game connection {}: game message {} for table {} where it is not seated", id_,
+                     body[1], body[2]);
+        return;
+    }
+    if (!request) {
+        if (game) {
+            spdlog::warn("game connection {}: unknown game message {}", id_, body[1]);
             return;
-        default:
-            return bad_body("unknown request", body);
+        }
+        return bad_body("unknown request", body);
+    }
+    if (!request->run) {
+        spdlog::debug("game connection {}: request 205/{} is not served yet", id_, body[1]);
+        return;
+    }
+    if (!request->run(*this, body)) {
+        bad_body(fmt::format("short {}", request->name), body);
     }
 }
 
-void GameSession::on_qid_request(std::span<const uint8_t> body) {
-    auto req = CMarshal::decode<PTQID_REQ>(body);
-    if (!req || !terminated(req->szIP)) {
-        return bad_body(req ? "address text without its zero byte" : "short QID request", body);
+void GameSession::on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> body) {
+    if (!terminated(req.szIP)) {
+        return bad_body("address text without its zero byte", body);
     }
     PTQID_RESULT res;
     if (account_id_) {
@@ -309,16 +374,15 @@ void GameSession::on_qid_request(std::span<const uint8_t> body) {
     int64_t request = ctx_.wallet.add_login(qid_, WalletSimulator::Clock::now());
     // The notice address the client sent back, so that an operator can see which notice fed it.
     spdlog::info("game connection {}: login request {} for QID {} (address \"{}\")", id_, request,
-                 qid_, DataManager::ByteToString_Euckr(req->szIP).value_or("?"));
+                 qid_, DataManager::ByteToString_Euckr(req.szIP).value_or("?"));
     res.nResult = 1;
     put_text(res.szQID, qid_);
     send_body(CMarshal::getByteFromObject(res));
 }
 
-void GameSession::on_login_check(std::span<const uint8_t> body) {
-    auto req = CMarshal::decode<PTQRLOGIN_CHECK>(body);
-    if (!req || !terminated(req->szQID)) {
-        return bad_body(req ? "QID text without its zero byte" : "short login check", body);
+void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uint8_t> body) {
+    if (!terminated(req.szQID)) {
+        return bad_body("QID text without its zero byte", body);
     }
     // The client polls until it sees the login result, so polls already on the way arrive after
     // the login has used up the QID: they are honest and must not count against the connection.
@@ -326,7 +390,7 @@ void GameSession::on_login_check(std::span<const uint8_t> body) {
         spdlog::debug("game connection {}: login check after the login ignored", id_);
         return;
     }
-    auto qid = DataManager::ByteToString_Euckr(req->szQID);
+    auto qid = DataManager::ByteToString_Euckr(req.szQID);
     // A QID is good only on the connection it was issued to: no one logs in on another's.
     if (!qid || qid_.empty() || *qid != qid_) {
         return bad_body("login check for a QID not issued to this connection", body);
@@ -386,7 +450,7 @@ void GameSession::kicked_by_duplicate() {
     close(kCloseDuplicateLogin, "duplicate login");
 }
 
-void GameSession::on_balance() {
+void GameSession::on_balance(const PTBALANCE&, std::span<const uint8_t>) {
     auto account = ctx_.store.find(*account_id_);
     PTBALANCE_RESULT res;
     if (account) {
@@ -399,38 +463,43 @@ void GameSession::on_balance() {
     send_body(CMarshal::getByteFromObject(res));
 }
 
-void GameSession::on_option_save(std::span<const uint8_t> body) {
-    auto req = CMarshal::decode<PTC_USEROPTION_SAVE_REQ>(body);
-    if (!req) {
-        return bad_body("short option save", body);
-    }
-    for (int16_t v : {req->nMusic, req->nVoice, req->nSound}) {
+void GameSession::on_option_save(const PTC_USEROPTION_SAVE_REQ& req,
+                                 std::span<const uint8_t> body) {
+    for (int16_t v : {req.nMusic, req.nVoice, req.nSound}) {
         if (v < 0 || v > 100) {
             return bad_body("volume outside 0 to 100", body);
         }
     }
-    ctx_.store.save_volumes(*account_id_, req->nMusic, req->nVoice, req->nSound);
+    ctx_.store.save_volumes(*account_id_, req.nMusic, req.nVoice, req.nSound);
 }
 
-void GameSession::on_table_move(std::span<const uint8_t> body, bool in) {
-    auto req = CMarshal::decode<PTTABLE_IN>(body);  // PTTABLE_OUT has the same layout
-    if (!req) {
-        return bad_body(in ? "short table entry" : "short table exit", body);
+void GameSession::on_table_in(const PTTABLE_IN& req, std::span<const uint8_t>) {
+    PTTABLE_IN_RESULT res;
+    res.byTableNo = req.byTableNo;
+    res.nResult = ctx_.tables.table_in(*this, req.byTableNo);
+    send_body(CMarshal::getByteFromObject(res));
+    if (res.nResult == 1) {
+        ctx_.tables.table_entered(*this, req.byTableNo);
     }
-    if (in) {
-        PTTABLE_IN_RESULT res;
-        res.byTableNo = req->byTableNo;
-        res.nResult = ctx_.tables.table_in(*this, req->byTableNo);
-        send_body(CMarshal::getByteFromObject(res));
-        if (res.nResult == 1) {
-            ctx_.tables.table_entered(*this, req->byTableNo);
-        }
-    } else {
-        PTTABLE_OUT_RESULT res;
-        res.byTableNo = req->byTableNo;
-        res.nResult = ctx_.tables.table_out(*this, req->byTableNo);
-        send_body(CMarshal::getByteFromObject(res));
-    }
+}
+
+void GameSession::on_table_out(const PTTABLE_OUT& req, std::span<const uint8_t>) {
+    PTTABLE_OUT_RESULT res;
+    res.byTableNo = req.byTableNo;
+    res.nResult = ctx_.tables.table_out(*this, req.byTableNo);
+    send_body(CMarshal::getByteFromObject(res));
+}
+
+void GameSession::on_bet(const PTGAME_BET& req, std::span<const uint8_t>) {
+    ctx_.tables.bet(*this, req);
+}
+
+void GameSession::on_bet_cancel(const PTGAME_BET_CANCEL& req, std::span<const uint8_t>) {
+    ctx_.tables.cancel_bets(*this, req);
+}
+
+void GameSession::on_bet_cancel_part(const PTGAME_BET_CANCEL_PART& req, std::span<const uint8_t>) {
+    ctx_.tables.cancel_bet_part(*this, req);
 }
 
 }  // namespace bac::server

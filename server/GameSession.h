@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/SessionRecords.h"
+#include "protocol/TableRecords.h"
 #include "server/ServerContext.h"
 
 namespace bac::server {
@@ -74,17 +76,23 @@ class GameSession {
 
   private:
     struct Codec;
+    // One row of the request table (GameSession.cpp): code, record, who may send it, handler.
+    struct Request;
     void on_body(std::span<const uint8_t> body);
     void on_part(std::span<const uint8_t> part);
     void failure(const std::string& what);
     void bad_body(const std::string& what, std::span<const uint8_t> body);
     void handle_request(std::span<const uint8_t> body);
-    void on_qid_request(std::span<const uint8_t> body);
-    void on_login_check(std::span<const uint8_t> body);
+    void on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> body);
+    void on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uint8_t> body);
     void complete_login(const std::string& account_name);
-    void on_balance();
-    void on_option_save(std::span<const uint8_t> body);
-    void on_table_move(std::span<const uint8_t> body, bool in);
+    void on_balance(const PTBALANCE& req, std::span<const uint8_t> body);
+    void on_option_save(const PTC_USEROPTION_SAVE_REQ& req, std::span<const uint8_t> body);
+    void on_table_in(const PTTABLE_IN& req, std::span<const uint8_t> body);
+    void on_table_out(const PTTABLE_OUT& req, std::span<const uint8_t> body);
+    void on_bet(const PTGAME_BET& req, std::span<const uint8_t> body);
+    void on_bet_cancel(const PTGAME_BET_CANCEL& req, std::span<const uint8_t> body);
+    void on_bet_cancel_part(const PTGAME_BET_CANCEL_PART& req, std::span<const uint8_t> body);
     void kicked_by_duplicate();
 
     ServerContext& ctx_;

@@ -37,9 +37,24 @@ int32_t DefaultTables::table_out(GameSession& session, uint8_t table_no) {
     return 1;
 }
 
-void DefaultTables::game_message(GameSession& session, std::span<const uint8_t> body) {
-    spdlog::debug("game connection {}: table message {} not served yet", session.id(),
-                  body.size() > 1 ? body[1] : -1);
+bool DefaultTables::seated_at(const GameSession& session, uint8_t table_no) const {
+    auto it = seats_.find(&session);
+    return it != seats_.end() && it->second == table_no;
+}
+
+void DefaultTables::bet(GameSession& session, const PTGAME_BET& request) {
+    spdlog::debug("game connection {}: bet at table {} not served here", session.id(),
+                  request.byTableNo);
+}
+
+void DefaultTables::cancel_bets(GameSession& session, const PTGAME_BET_CANCEL& request) {
+    spdlog::debug("game connection {}: cancel at table {} not served here", session.id(),
+                  request.byTableNo);
+}
+
+void DefaultTables::cancel_bet_part(GameSession& session, const PTGAME_BET_CANCEL_PART& request) {
+    spdlog::debug("game connection {}: partial cancel at table {} not served here", session.id(),
+                  request.byTableNo);
 }
 
 void DefaultTables::session_closed(GameSession& session) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "protocol/TableRecords.h"
 #include "server/AccountStore.h"
 #include "server/ServerSettings.h"
 #include "server/WalletSimulator.h"
@@ -38,8 +39,12 @@ class TableHooks {
     virtual int32_t table_out(GameSession& session, uint8_t table_no) = 0;
     // After a successful PTTABLE_IN_RESULT went out: what the player sees of the table first.
     virtual void table_entered(GameSession& /*session*/, uint8_t /*table_no*/) {}
-    // A client game message (byte 0 = 208) of a logged-in session.
-    virtual void game_message(GameSession& session, std::span<const uint8_t> body) = 0;
+    // Whether the session sits at that table; game messages for any other are not taken.
+    virtual bool seated_at(const GameSession& session, uint8_t table_no) const = 0;
+    // The game messages (byte 0 = 208) of a session seated at the record's table; each answers.
+    virtual void bet(GameSession& session, const PTGAME_BET& request) = 0;
+    virtual void cancel_bets(GameSession& session, const PTGAME_BET_CANCEL& request) = 0;
+    virtual void cancel_bet_part(GameSession& session, const PTGAME_BET_CANCEL_PART& request) = 0;
     // The session is closing; drop its seat and anything it held.
     virtual void session_closed(GameSession& session) = 0;
 };
@@ -49,7 +54,10 @@ class DefaultTables : public TableHooks {
     std::vector<LobbyTable> lobby() override;
     int32_t table_in(GameSession& session, uint8_t table_no) override;
     int32_t table_out(GameSession& session, uint8_t table_no) override;
-    void game_message(GameSession& session, std::span<const uint8_t> body) override;
+    bool seated_at(const GameSession& session, uint8_t table_no) const override;
+    void bet(GameSession& session, const PTGAME_BET& request) override;
+    void cancel_bets(GameSession& session, const PTGAME_BET_CANCEL& request) override;
+    void cancel_bet_part(GameSession& session, const PTGAME_BET_CANCEL_PART& request) override;
     void session_closed(GameSession& session) override;
 
   private:

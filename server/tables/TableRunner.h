@@ -1,28 +1,28 @@
 #pragma once
 // The server's tables on its io_context: one GameTable per configured table, a timer per table
-// that wakes it at its next deadline, the seats, the bets of the players over the wire with
-// their store rows, and every announcement turned into messages to the players at the table
-// (and scoreboard updates to everyone logged in). Single-threaded, like the rest of the server.
+// that wakes it at its next deadline, and the table side of every connection (entry, exit, the
+// game messages). The parts it wires together each have a file of their own: the seating
+// (Seating), each table's announcements (TableChannel), the bets and cancels (BetDesk) and the
+// refunds of coups the store could not settle (RefundQueue). Single-threaded, like the rest of
+// the server.
 
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <span>
 #include <vector>
 
 #include "game/GameTable.h"
 #include "server/ServerContext.h"
+#include "server/tables/BetDesk.h"
 #include "server/tables/CoupStore.h"
+#include "server/tables/RefundQueue.h"
+#include "server/tables/Seating.h"
+#include "server/tables/Table.h"
 
 namespace boost::asio {
 class io_context;
 }
 
 namespace bac::server {
-
-class TableChannel;
 
 // The tables' parts of the settings in the engine's terms; throws std::invalid_argument with
 // the reason when a table or a duration does not validate.
@@ -31,8 +31,7 @@ RoundSettings round_settings_of(const ServerSettings& settings);
 
 class TableRunner final : public TableHooks {
   public:
-    // Milliseconds on the server clock; steady and monotonic.
-    using Clock = std::function<std::int64_t()>;
+    using Clock = TableClock;
 
     // Throws std::invalid_argument when the settings do not validate. clock defaults to the
     // steady clock counted from construction.
@@ -42,7 +41,7 @@ class TableRunner final : public TableHooks {
     TableRunner& operator=(const TableRunner&) = delete;
 
     // Who is logged in, for the scoreboard updates and the final bet results.
-    void bind(ServerContext& context) { ctx_ = &context; }
+    void bind(ServerContext& context) { seating_.bind(context); }
     // Refunds the coups a previous run left unsettled and opens every table. With io, each
     // table runs on its own timer; without, poll() drives them (tests).
     void start(boost::asio::io_context* io);
@@ -54,7 +53,10 @@ class TableRunner final : public TableHooks {
     int32_t table_in(GameSession& session, uint8_t table_no) override;
     int32_t table_out(GameSession& session, uint8_t table_no) override;
     void table_entered(GameSession& session, uint8_t table_no) override;
-    void game_message(GameSession& session, std::span<const uint8_t> body) override;
+    bool seated_at(const GameSession& session, uint8_t table_no) const override;
+    void bet(GameSession& session, const PTGAME_BET& request) override;
+    void cancel_bets(GameSession& session, const PTGAME_BET_CANCEL& request) override;
+    void cancel_bet_part(GameSession& session, const PTGAME_BET_CANCEL_PART& request) override;
     void session_closed(GameSession& session) override;
 
     std::size_t table_count() const { return tables_.size(); }
@@ -64,39 +66,19 @@ class TableRunner final : public TableHooks {
     // How many unsettled coups start() refunded.
     int refunded_at_start() const { return refunded_; }
 
-    struct Table;
-
   private:
-    friend struct Table;
-    friend class TableChannel;
-    Table* find(uint8_t table_no);
-    Table* seat_of(const GameSession& session);
+    Table* find(uint8_t table_no) const;
     void touch(Table& t);
     void arm(Table& t);
-    void send_to_table(const Table& t, std::span<const uint8_t> body);
-    void send_to_everyone(std::span<const uint8_t> body);
-    GameSession* session_of(BettorId id) const;
-    void on_bet(GameSession& session, Table& t, std::span<const uint8_t> body);
-    void on_cancel(GameSession& session, Table& t);
-    // Books a stake change the table has made; nullopt (logged) when the store refused it.
-    std::optional<Money> book(Table& t, int64_t id, Money delta, const Stakes& stakes_after);
-    // Books an accepted cancel, or undoes it at the table when the store refused; the points
-    // the answer shows.
-    Money book_cancel(Table& t, const Account& account, CancelReply& reply, const Stakes& taken);
-    void on_cancel_part(GameSession& session, Table& t, std::span<const uint8_t> body);
-    // Refunds the coups whose settlement the store refused, once it takes writes again, and
-    // tells each bettor still logged in the points they now hold.
-    void retry_refunds();
 
-    AccountStore& store_;
     CoupStore coups_;
     Clock clock_;
-    ServerContext* ctx_ = nullptr;
+    Seating seating_;
+    RefundQueue refunds_;
+    BetDesk desk_;
     boost::asio::io_context* io_ = nullptr;
     std::vector<std::unique_ptr<Table>> tables_;
-    std::map<const GameSession*, Table*> seats_;
     int refunded_ = 0;
-    std::vector<int64_t> refunds_due_;
 };
 
 }  // namespace bac::server
