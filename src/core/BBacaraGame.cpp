@@ -31,64 +31,9 @@ using Kind = ui::PopupMamager::POPUPTYPE;
 
 namespace {
 
-// A fresh record from the body, dumped; empty when the body is too short for it.
-template <Record T>
-std::optional<T> decode(std::span<const uint8_t> body) {
-    auto rec = CMarshal::decode<T>(body);
-    if (rec)
-        DataManager::PrintObj(*rec);
-    return rec;
-}
-
-// The body read into a record that is kept and reused.
-template <Record T>
-bool decode_into(T& rec, std::span<const uint8_t> body) {
-    if (!CMarshal::getClassFromByte(rec, body))
-        return false;
-    DataManager::PrintObj(rec);
-    return true;
-}
-
 template <std::size_t N>
 std::string text_of(const Text<N>& field) {
     return DataManager::ByteToString_Euckr_lossy(field);
-}
-
-// The panels that consume these messages belong to screens this build does not have yet.
-void not_shown(std::string_view record, std::string_view panel) {
-    spdlog::info("{}: received; {} is not part of this client yet", record, panel);
-}
-
-template <Record T>
-void decode_for_later(std::span<const uint8_t> body, std::string_view panel) {
-    if (decode<T>(body))
-        not_shown(T::record_name, panel);
-}
-
-// The wallet flows live in the QR panel; the controller hands it their results.
-template <Record T>
-void to_qr(std::span<const uint8_t> body, login::QrCodemaker* q,
-           void (login::QrCodemaker::*recv)(const T&)) {
-    auto r = decode<T>(body);
-    if (!r)
-        return;
-    if (q)
-        (q->*recv)(*r);
-    else
-        not_shown(T::record_name, "the wallet QR panel");
-}
-
-// The lobby's two messages; without the lobby they are only decoded.
-template <Record T>
-void to_lobby(std::span<const uint8_t> body, const Ref<Node>& lobby,
-              void (BLobbyList::*recv)(const T&)) {
-    auto r = decode<T>(body);
-    if (!r)
-        return;
-    if (auto* list = lobby ? lobby->get<BLobbyList>() : nullptr)
-        (list->*recv)(*r);
-    else
-        not_shown(T::record_name, "the lobby's table list");
 }
 
 }  // namespace
@@ -315,16 +260,11 @@ void BBacaraGame::recv_key(std::span<const uint8_t> body) {
     show_trace("PTC_QID_ASK");
 }
 
-void BBacaraGame::recv_qid_result(std::span<const uint8_t> body) {
-    auto rec = decode<PTQID_RESULT>(body);
-    if (!rec)
-        return;
+void BBacaraGame::recv_qid_result(const PTQID_RESULT& rec) {
     show_trace("PTS_QID_RESULT");
-    show_trace(std::to_string(rec->nResult));
+    show_trace(std::to_string(rec.nResult));
     if (login::QrCodemaker* q = qr())
-        q->recvQidResult(*rec);
-    else
-        not_shown("PTQID_RESULT", "the wallet QR panel");
+        q->recvQidResult(rec);
 }
 
 void BBacaraGame::recv_login_result(std::span<const uint8_t> body) {
@@ -360,287 +300,76 @@ void BBacaraGame::recv_login_result(std::span<const uint8_t> body) {
     show_trace(text_of(rec->szErrMsg));
 }
 
-void BBacaraGame::ReceiveChannelPacket(std::span<const uint8_t> body) {
-    if (body.empty())
-        return;
-    const uint8_t code = body[0];
-    switch (code) {
-        case bp::PTS_LOGIN_ACCEPT:
-            recv_key(body);
-            break;
-        case bp::PTS_QID_RESULT:
-            recv_qid_result(body);
-            break;
-        case bp::PTS_LOGIN_RESULT:
-            recv_login_result(body);
-            break;
-        case bp::PTS_BALANCE_RESULT:
-            if (auto r = decode<PTBALANCE_RESULT>(body)) {
-                if (r->nResult == 1) {
-                    m_MyInfo.fMyCurrentGameMoney = r->nPoint;
-                    m_MyInfo.fMyCurrentCoin = r->nBalance;
-                    MoneyUIUpdate();
-                } else {
-                    show_popup(static_cast<int>(Kind::POPUP), text_of(r->szMsg), 10);
-                }
-            }
-            break;
-        case bp::PTS_POINTBUY_RESULT:
-            to_qr<PTPOINTBUY_RESULT>(body, qr(), &login::QrCodemaker::recvPointBuyResult);
-            break;
-        case bp::PTS_POINTBUYFINISH_RESULT:
-            close_qr_panel();
-            to_qr<PTPOINTBUYFINISH_RESULT>(body, qr(),
-                                           &login::QrCodemaker::recvPointBuyFinishResult);
-            break;
-        case bp::PTS_TOKENGAIN_RESULT: {
-            close_qr_panel();
-            auto r = decode<PTTOKENGAIN_RESULT>(body);
-            if (!r)
-                break;
-            m_MyInfo.fMyCurrentGameMoney = r->nPoint;
-            m_MyInfo.fMyCurrentCoin = r->nBalance;
-            if (r->nResult == 1) {
-                show_popup(static_cast<int>(Kind::POPUP), "BP -> HOLD SUCESS", 5);
-                GetMyBalance();
-                MoneyUIUpdate();
-            } else {
-                show_popup(static_cast<int>(Kind::POPUP),
-                           fmt::format("PTS_TOKENGAIN_RESULT {}", r->nResult), 5);
-            }
-            break;
-        }
-        case bp::PTS_SYSMSG_NOTIFY:
-            if (auto r = decode<PTSYSMSG_NOTIFY>(body))
-                show_popup(static_cast<int>(Kind::POPUPOK), text_of(r->szMsg), 10);
-            break;
-        case bp::PTS_EVENT230704_ATTEND_RESULT:
-            if (auto r = decode<PTEVENT230704_ATTEND_RESULT>(body)) {
-                m_MyInfo.fMyCurrentGameMoney = r->nPoint;
-                show_popup(static_cast<int>(Kind::POPUP),
-                           fmt::format("Welcome to Zelmi Baccarat.\r\n{} BP", r->nEventPoint), 3);
-            }
-            break;
-        case bp::PTS_EVENT2026_POPUP_RESULT:
-            if (decode_into(m_eventinfo, body))
-                not_shown("PTEVENT2026_POPUP_RESULT", "the event dialog");
-            break;
-        case bp::PTS_TABLELIST_ONE_RESULT:
-            to_lobby<PTTABLE_LIST_INFO>(body, m_LobbyList, &BLobbyList::SetRoomData);
-            break;
-        case bp::PTS_TABLE_SCOREBOARD_UPDATE:
-            to_lobby<PTTABLE_SCOREBOARD_UPDATE>(body, m_LobbyList, &BLobbyList::SetRoomScoreUpData);
-            break;
-        case bp::PTS_TABLE_IN_RESULT: {
-            auto rec = decode<PTTABLE_IN_RESULT>(body);
-            if (!rec || rec->nResult != 1)
-                break;
-            ShowRoom(true);
-            m_iOpenTableNo = rec->byTableNo;
-            if (BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr)
-                room->SetTableNo(rec->byTableNo);
-            break;
-        }
-        case bp::PTS_TABLE_OUT_RESULT: {
-            auto rec = decode<PTTABLE_OUT_RESULT>(body);
-            BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
-            if (!rec || rec->nResult != 1 || !room || rec->byTableNo != room->m_iTableNo)
-                break;
-            room->Leave();
-            m_iOpenTableNo = 0;
-            // The skin panel shows the current skin again once the shop's skins exist.
-            break;
-        }
-        case bp::PTS_SHOP_INFO_RESULT:
-            // Kept for the shop, which reads it when it opens.
-            decode_into(m_ItemListinfo, body);
-            break;
-        case bp::PTS_SHOP_GOODS_BUY_RESULT:
-            decode_for_later<PTSHOP_GOODS_BUY_RESULT>(body, "the shop");
-            break;
-        case bp::PTS_SHOP_INVEN_LIST_RESULT:
-            if (decode_into(m_ListInventory, body))
-                not_shown("PTSHOP_INVEN_LIST_RESULT", "the skin and inventory panels");
-            break;
-        case bp::PTC_SHOP_SKIN_USE_RESULT:
-            decode<PTSHOP_SKIN_USE_RESULT>(body);
-            break;
-        case bp::PTS_NFT_ITEM_MINT_QR_RESULT:
-            to_qr<PTNFT_ITEM_MINT_QR_RESULT>(body, qr(), &login::QrCodemaker::recvMintQrResult);
-            break;
-        case bp::PTS_NFT_CHECK_MINT_QR_RESULT:
-            close_qr_panel();
-            to_qr<PTNFT_CHECK_MINT_QR_RESULT>(body, qr(), &login::QrCodemaker::recvMintCheckResult);
-            break;
-        case bp::PTS_NFT_LIST_RESULT:
-            if (decode_into(m_ListMyNFT, body))
-                not_shown("PTNFT_LIST_RESULT", "the NFT list");
-            break;
-        case bp::PTS_NFT_BURN_QR_RESULT:
-            to_qr<PTNFT_BURN_QR_RESULT>(body, qr(), &login::QrCodemaker::recvBurnQrResult);
-            break;
-        case bp::PTS_NFT_BURN_QR_CHECK_RESULT:
-            // The body carries nothing the client reads, so it is not decoded.
-            close_qr_panel();
-            if (login::QrCodemaker* q = qr())
-                q->recvBurnCheckResult(PTNFT_BURN_QR_CHECK_RESULT{});
-            else
-                GetMyInventory();
-            break;
-        case bp::PTS_USER_OPTION_GET_RESULT:
-            if (auto r = decode<PTS_USEROPTION_GET_RESULT>(body)) {
-                if (auto* sm = ui::BSoundManager::Inst(scene())) {
-                    sm->SetMusicVolume(static_cast<float>(r->nMusic) / 100.f);
-                    sm->SetVoiceVolume(static_cast<float>(r->nVoice) / 100.f);
-                    sm->SetEffectVolume(static_cast<float>(r->nSound) / 100.f);
-                }
-            }
-            break;
-        case bp::PTS_MARQUEE_NOTIFY:
-            decode_for_later<PTS_MARQUEE_NOTIFY_T>(body, "the ticker");
-            break;
-        case bp::PTS_GAME_BCR_PROTOCOL:
-            ReceiveGamePacket(body);
-            break;
-        case bp::PTS_USER_ERROR:
-            decode<PTUSERERROR>(body);
-            break;
-        case bp::PTS_KEEPALIVE_ASK:
-            SendVX(PTKEEPALIVE{});
-            break;
-        default:
-            spdlog::info("{}", code);
-            break;
+void BBacaraGame::recv_balance(const PTBALANCE_RESULT& r) {
+    if (r.nResult == 1) {
+        m_MyInfo.fMyCurrentGameMoney = r.nPoint;
+        m_MyInfo.fMyCurrentCoin = r.nBalance;
+        MoneyUIUpdate();
+    } else {
+        show_popup(static_cast<int>(Kind::POPUP), text_of(r.szMsg), 10);
     }
 }
 
-namespace {
-
-// A game message for the open table goes to the table screen, which this build lacks.
-template <Record T>
-void game_message(std::span<const uint8_t> body, int open_table) {
-    auto r = decode<T>(body);
+void BBacaraGame::recv_token_gain(std::span<const uint8_t> body) {
+    close_qr_panel();
+    auto r = decode<PTTOKENGAIN_RESULT>(body);
     if (!r)
-        throw std::runtime_error(
-            fmt::format("{}: body of {} bytes is too short", T::record_name, body.size()));
-    if (open_table != 0 && r->byTableNo == open_table)
-        not_shown(T::record_name, "the table screen");
+        return;
+    m_MyInfo.fMyCurrentGameMoney = r->nPoint;
+    m_MyInfo.fMyCurrentCoin = r->nBalance;
+    if (r->nResult == 1) {
+        show_popup(static_cast<int>(Kind::POPUP), "BP -> HOLD SUCESS", 5);
+        GetMyBalance();
+        MoneyUIUpdate();
+    } else {
+        show_popup(static_cast<int>(Kind::POPUP),
+                   fmt::format("PTS_TOKENGAIN_RESULT {}", r->nResult), 5);
+    }
 }
 
-// A game message for the open table goes to the table screen; one for another table is
-// dropped.
-template <Record T, class Handle>
-void to_room(std::span<const uint8_t> body, const Ref<Node>& panel, Handle handle) {
-    auto r = decode<T>(body);
-    if (!r)
-        throw std::runtime_error(
-            fmt::format("{}: body of {} bytes is too short", T::record_name, body.size()));
-    BRoom* room = panel ? panel->get<BRoom>() : nullptr;
-    if (!room)
-        throw std::runtime_error(fmt::format("{}: there is no table screen", T::record_name));
-    if (r->byTableNo == room->m_iTableNo)
-        handle(*room, *r);
+void BBacaraGame::recv_system_message(const PTSYSMSG_NOTIFY& r) {
+    show_popup(static_cast<int>(Kind::POPUPOK), text_of(r.szMsg), 10);
 }
 
-}  // namespace
+void BBacaraGame::recv_attendance(const PTEVENT230704_ATTEND_RESULT& r) {
+    m_MyInfo.fMyCurrentGameMoney = r.nPoint;
+    show_popup(static_cast<int>(Kind::POPUP),
+               fmt::format("Welcome to Zelmi Baccarat.\r\n{} BP", r.nEventPoint), 3);
+}
 
-void BBacaraGame::ReceiveGamePacket(std::span<const uint8_t> body) {
-    try {
-        if (body.size() < 2)
-            throw std::runtime_error(
-                fmt::format("game message of {} bytes has no game code", body.size()));
-        switch (body[1]) {
-            case bp::PTS_GAME_STATE:
-                to_room<PTGAME_STATE>(body, panelRoom, [](BRoom& room, const PTGAME_STATE& r) {
-                    room.SetRoomState(r);
-                });
-                break;
-            case bp::PTS_GAME_HISTORY:
-                to_room<PTGAME_HISTORY>(body, panelRoom, [](BRoom& room, const PTGAME_HISTORY& r) {
-                    room.SetRoomHistory(r);
-                });
-                break;
-            case bp::PTS_GAME_PLAY_SHUFFLE:
-                to_room<PTGAME_PLAY_SHUFFLE>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_PLAY_SHUFFLE&) { room.SetRoomShuffle(); });
-                break;
-            case bp::PTS_GAME_PLAY_BET_START:
-                to_room<PTGAME_PLAY_BET_START>(
-                    body, panelRoom, [](BRoom& room, const PTGAME_PLAY_BET_START& r) {
-                        room.SetRoomBetStart(static_cast<float>(r.sRemainTime / 1000.0));
-                    });
-                break;
-            case bp::PTS_GAME_PLAY_BET_END:
-                to_room<PTGAME_PLAY_BET_END>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_PLAY_BET_END&) { room.SetRoomBetEnd(); });
-                break;
-            case bp::PTS_GAME_PLAY_START:
-                to_room<PTGAME_PLAY_START>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_PLAY_START& r) { room.SetRoomGamePlayStart(r); });
-                break;
-            case bp::PTS_GAME_PLAY_SETTLE:
-                to_room<PTGAME_PLAY_SETTLE>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_PLAY_SETTLE&) { room.SetRoomGameSettle(); });
-                break;
-            case bp::PTS_GAME_FINAL_BET_RESULT:
-                to_room<PTGAME_PLAY_FINAL_BETRESULT>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_PLAY_FINAL_BETRESULT& r) { room.BetResult(r); });
-                break;
-            case bp::PTS_GAME_ROUND_WIN:
-                to_room<PTGAME_ROUND_WIN>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_ROUND_WIN& r) { room.recvResultUserList(r); });
-                break;
-            case bp::PTS_GAME_BET_RESULT:
-                to_room<PTGAME_BET_RESULT>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_BET_RESULT& r) { room.DoBetResult(r); });
-                break;
-            case bp::PTS_GAME_BET_ALARM:
-                to_room<PTGAME_BET_ALARM>(
-                    body, panelRoom,
-                    [](BRoom& room, const PTGAME_BET_ALARM& r) { room.DoBetAlarm(r); });
-                break;
-            case bp::PTS_GAME_BET_CANCEL_RESULT:
-                to_room<PTGAME_BET_CANCEL_RESULT>(
-                    body, panelRoom, [](BRoom& room, const PTGAME_BET_CANCEL_RESULT& r) {
-                        room.DoBetCancelResult(r);
-                    });
-                break;
-            case bp::PTS_GAME_BET_CANCEL_PART_RESULT: {
-                // The lobby's money label follows every partial-cancel answer, also one for
-                // another table or one that finds no table screen.
-                auto r = decode<PTGAME_BET_CANCEL_PART_RESULT>(body);
-                if (!r)
-                    throw std::runtime_error(
-                        fmt::format("PTGAME_BET_CANCEL_PART_RESULT: body of {} bytes is too short",
-                                    body.size()));
-                BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
-                if (room && r->byTableNo == room->m_iTableNo)
-                    room->recvfBetCancelResult(*r);
-                MoneyUIUpdate();
-                break;
-            }
-            case bp::PTS_EVENT_BETMISSION_RESULT:
-                game_message<PTGAME_EVENT_BETMISSION_RESULT>(body, m_iOpenTableNo);
-                break;
-            case bp::PTS_EVENT_INFO_POPUP_RESULT:
-                game_message<PTGAME_EVENT_INFO_POPUP_RESULT>(body, m_iOpenTableNo);
-                break;
-            case bp::PTS_EVENT_INFO_POPUP_RESULT_VER2:
-                game_message<PTGAME_EVENT_INFO_POPUP_RESULT_VER2>(body, m_iOpenTableNo);
-                break;
-            default:
-                spdlog::info("{}", body[0]);
-                break;
-        }
-    } catch (const std::exception& e) {
-        spdlog::error("{}", e.what());
+void BBacaraGame::recv_table_in(const PTTABLE_IN_RESULT& rec) {
+    if (rec.nResult != 1)
+        return;
+    ShowRoom(true);
+    m_iOpenTableNo = rec.byTableNo;
+    if (BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr)
+        room->SetTableNo(rec.byTableNo);
+}
+
+void BBacaraGame::recv_table_out(std::span<const uint8_t> body) {
+    auto rec = decode<PTTABLE_OUT_RESULT>(body);
+    BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
+    if (!rec || rec->nResult != 1 || !room || rec->byTableNo != room->m_iTableNo)
+        return;
+    room->Leave();
+    m_iOpenTableNo = 0;
+    // The skin panel shows the current skin again once the shop's skins exist.
+}
+
+void BBacaraGame::recv_burn_check() {
+    // The body carries nothing the client reads, so it is not decoded.
+    close_qr_panel();
+    if (login::QrCodemaker* q = qr())
+        q->recvBurnCheckResult(PTNFT_BURN_QR_CHECK_RESULT{});
+    else
+        GetMyInventory();
+}
+
+void BBacaraGame::recv_user_options(const PTS_USEROPTION_GET_RESULT& r) {
+    if (auto* sm = ui::BSoundManager::Inst(scene())) {
+        sm->SetMusicVolume(static_cast<float>(r.nMusic) / 100.f);
+        sm->SetVoiceVolume(static_cast<float>(r.nVoice) / 100.f);
+        sm->SetEffectVolume(static_cast<float>(r.nSound) / 100.f);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -22,7 +23,13 @@
 #include "protocol/TableRecords.h"
 #include "session/MyInfo.h"
 #include "session/WebInfo.h"
+#include "transport/CMarshal.h"
+#include "transport/DataManager.h"
 #include "transport/WebGameSocket.h"
+
+namespace bac {
+class BRoom;
+}
 
 namespace bac::login {
 class NoticeManager;
@@ -111,14 +118,56 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     void connect_login_page();
     void connect_qr_panel();
 
+    // Handlers of the dispatch tables (ChannelDispatch.cpp).
     void recv_key(std::span<const uint8_t> body);
-    void recv_qid_result(std::span<const uint8_t> body);
+    void recv_qid_result(const PTQID_RESULT& rec);
     void recv_login_result(std::span<const uint8_t> body);
+    void recv_balance(const PTBALANCE_RESULT& r);
+    void recv_token_gain(std::span<const uint8_t> body);
+    void recv_system_message(const PTSYSMSG_NOTIFY& r);
+    void recv_attendance(const PTEVENT230704_ATTEND_RESULT& r);
+    void recv_table_in(const PTTABLE_IN_RESULT& rec);
+    void recv_table_out(std::span<const uint8_t> body);
+    void recv_burn_check();
+    void recv_user_options(const PTS_USEROPTION_GET_RESULT& r);
+    void recv_part_cancel(std::span<const uint8_t> body);
+    // The table screen when it shows table_no, or nullptr.
+    BRoom* open_room(int table_no) const;
+
+    // A fresh record from the body, dumped; empty when the body is too short for it.
+    template <Record T>
+    static std::optional<T> decode(std::span<const uint8_t> body);
+    // The routes of the dispatch rows: to the controller, kept in a field, only dumped, to the
+    // wallet QR panel, to the lobby; for game messages (a short body throws) to the table screen.
+    template <Record T, auto On>
+    static void to_self(BBacaraGame& g, std::span<const uint8_t> body);
+    template <auto Kept>
+    static void keep(BBacaraGame& g, std::span<const uint8_t> body);
+    template <Record T>
+    static void dump_only(BBacaraGame& g, std::span<const uint8_t> body);
+    template <Record T, auto Recv, bool CloseFirst = false>
+    static void to_qr(BBacaraGame& g, std::span<const uint8_t> body);
+    template <Record T, auto Recv>
+    static void to_lobby(BBacaraGame& g, std::span<const uint8_t> body);
+    template <Record T>
+    static T decode_game(std::span<const uint8_t> body);
+    template <Record T, auto Recv>
+    static void to_room(BBacaraGame& g, std::span<const uint8_t> body);
+    template <Record T>
+    static void game_dump_only(BBacaraGame& g, std::span<const uint8_t> body);
 
     WebGameSocket* transport_ = nullptr;
     const login::NoticeManager* notices_ = nullptr;
     // Scene paths of delExchange, delSet, m_objInstanceNoti and m_objPanelChange.
     std::array<std::string, 4> paths_{};
 };
+
+template <Record T>
+std::optional<T> BBacaraGame::decode(std::span<const uint8_t> body) {
+    auto rec = CMarshal::decode<T>(body);
+    if (rec)
+        DataManager::PrintObj(*rec);
+    return rec;
+}
 
 }  // namespace bac::core

@@ -7,6 +7,7 @@
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "support/ClientScene.h"
+#include "support/LogCapture.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -89,6 +90,49 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     c.serve(out);
     EXPECT_FALSE(c.shown());
     EXPECT_FALSE(c.room->roomCardMove);
+}
+
+TEST(TableEntry, MessagesStillInFlightAfterLeavingDoNotReachTheHiddenTable) {
+    Client c;
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = 3;
+    in.nResult = 1;
+    c.serve(in);
+    PTTABLE_OUT_RESULT out;
+    out.byTableNo = 3;
+    out.nResult = 1;
+    c.serve(out);
+    ASSERT_FALSE(c.shown());
+    c.env.sound.clear();
+
+    PTGAME_PLAY_BET_START start;
+    start.byTableNo = 3;
+    start.sRemainTime = 5000;
+    c.serve(start);
+    PTGAME_PLAY_SHUFFLE shuffle;
+    shuffle.byTableNo = 3;
+    c.serve(shuffle);
+    PTGAME_PLAY_BET_END end;
+    end.byTableNo = 3;
+    c.serve(end);
+    c.env.run_for(3);
+    EXPECT_FALSE(c.room->countDown);
+    EXPECT_TRUE(c.env.sound.played().empty());
+}
+
+TEST(TableEntry, TheTablesEventMessagesAreDumpedWithoutClaimingAMissingScreen) {
+    Client c;
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = 3;
+    in.nResult = 1;
+    c.serve(in);
+    test::LogCapture log;
+    PTGAME_EVENT_BETMISSION_RESULT mission;
+    mission.byTableNo = 3;
+    c.serve(mission);
+    c.serve(PTS_MARQUEE_NOTIFY_T{});
+    EXPECT_EQ(log.count("not part of this client"), 0);
+    EXPECT_EQ(log.count("PTGAME_EVENT_BETMISSION_RESULT"), 1) << "the record is still dumped";
 }
 
 }  // namespace
