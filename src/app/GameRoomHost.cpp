@@ -24,24 +24,22 @@ void GameRoomHost::SendBody(std::span<const std::uint8_t> body) {
         spdlog::error("table request not sent: no connection");
 }
 
+ui::BSoundManager* GameRoomHost::sound() const {
+    return game_ ? ui::BSoundManager::Inst(scene_) : nullptr;
+}
+
 void GameRoomHost::EffectPlay(int iID) {
-    if (!game_)
-        return;
-    if (auto* sm = ui::BSoundManager::Inst(scene_))
+    if (auto* sm = sound())
         sm->EffectPlay(iID);
 }
 
 void GameRoomHost::VoicePlay(int iID) {
-    if (!game_)
-        return;
-    if (auto* sm = ui::BSoundManager::Inst(scene_))
+    if (auto* sm = sound())
         sm->VoicePlay(iID);
 }
 
 void GameRoomHost::PlayNum(int iID) {
-    if (!game_)
-        return;
-    if (auto* sm = ui::BSoundManager::Inst(scene_))
+    if (auto* sm = sound())
         sm->PlayNum(iID);
 }
 

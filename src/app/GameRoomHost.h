@@ -13,6 +13,9 @@ class Scene;
 namespace core {
 class BBacaraGame;
 }
+namespace ui {
+class BSoundManager;
+}
 }  // namespace bac
 
 namespace bac::app {
@@ -28,6 +31,9 @@ class GameRoomHost : public RoomHost {
     void ShowRoom(bool bShow) override;
 
   private:
+    // The scene's sound manager while the controller lives.
+    ui::BSoundManager* sound() const;
+
     platform::Scene& scene_;
     platform::Ref<core::BBacaraGame> game_;
     session::MyInfo orphan_info_;

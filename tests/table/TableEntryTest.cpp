@@ -21,6 +21,12 @@ struct Client : test::ClientScene {
     void serve(const T& rec) {
         game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
     }
+    void sit_at(uint8_t no) {
+        PTTABLE_IN_RESULT in;
+        in.byTableNo = no;
+        in.nResult = 1;
+        serve(in);
+    }
     bool shown() const { return env.at("PanelRoom").active_self(); }
     std::string header() const {
         return env.at("PanelRoom/roomTop/labelNo").get<platform::Label>()->text();
@@ -94,10 +100,7 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
 
 TEST(TableEntry, MessagesStillInFlightAfterLeavingDoNotReachTheHiddenTable) {
     Client c;
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = 3;
-    in.nResult = 1;
-    c.serve(in);
+    c.sit_at(3);
     PTTABLE_OUT_RESULT out;
     out.byTableNo = 3;
     out.nResult = 1;
@@ -122,10 +125,7 @@ TEST(TableEntry, MessagesStillInFlightAfterLeavingDoNotReachTheHiddenTable) {
 
 TEST(TableEntry, TheTablesEventMessagesAreDumpedWithoutClaimingAMissingScreen) {
     Client c;
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = 3;
-    in.nResult = 1;
-    c.serve(in);
+    c.sit_at(3);
     test::LogCapture log;
     PTGAME_EVENT_BETMISSION_RESULT mission;
     mission.byTableNo = 3;
