@@ -38,7 +38,9 @@ void SwarmPlayer::send_record(const R& r) {
 
 void SwarmPlayer::send(std::span<const uint8_t> body) {
     socket_.Send(body);
-    ++stats_.sent;
+    if (stats_.counting) {
+        ++stats_.sent;
+    }
 }
 
 void SwarmPlayer::update(Clock::time_point now) {
@@ -61,11 +63,11 @@ void SwarmPlayer::update(Clock::time_point now) {
     }
     if (seated_ && now >= bet_due_) {
         bet_due_ = Clock::time_point::max();
-        place_bet(now);
+        place_bet();
     }
 }
 
-void SwarmPlayer::place_bet(Clock::time_point now) {
+void SwarmPlayer::place_bet() {
     if (min_bet_ <= 0 || bet_pending_) {
         return;
     }
@@ -93,13 +95,26 @@ void SwarmPlayer::place_bet(Clock::time_point now) {
         points_before_stakes_ = points_;
     }
     bet_pending_ = true;
-    bet_sent_ = now;
-    ++stats_.bets;
+    bet_counted_ = stats_.counting;
+    if (bet_counted_) {
+        ++stats_.bets;
+    }
+    // Not the loop's time, which was taken before its pass over every player.
+    bet_sent_ = Clock::now();
     send_record(bet);
 }
 
+void SwarmPlayer::saw_result() {
+    if (coup_known_ && !coup_result_seen_) {
+        coup_result_seen_ = true;
+        stats_.settlements_seen.saw(table_no_, coup_key_, Clock::now());
+    }
+}
+
 void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
-    ++stats_.received;
+    if (stats_.counting) {
+        ++stats_.received;
+    }
     if (on_body) {
         on_body(body);
     }
@@ -150,6 +165,7 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
     switch (body[1]) {
         case bp::PTS_GAME_STATE:
             if (auto r = CMarshal::decode<PTGAME_STATE>(body)) {
+                coup_known_ = false;  // seated in the middle of a coup: its deal went unseen
                 min_bet_ = r->nMinBetMoney;
                 max_bet_ = r->nMaxBetMoney;
                 if (r->byGAmeState == bp::DEF_GAMESTATE_BETTIME && r->nBetRemainTime > 0) {
@@ -166,13 +182,17 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
             break;
         case bp::PTS_GAME_BET_RESULT:
             if (auto r = CMarshal::decode<PTGAME_BET_RESULT>(body)) {
-                if (bet_pending_) {
+                if (bet_pending_ && bet_counted_) {
                     stats_.delays_ms.push_back(
-                        std::chrono::duration<double, std::milli>(now - bet_sent_).count());
-                    bet_pending_ = false;
+                        std::chrono::duration<double, std::milli>(Clock::now() - bet_sent_)
+                            .count());
                 }
+                const bool counted = bet_pending_ ? bet_counted_ : stats_.counting;
+                bet_pending_ = false;
                 if (r->nResult == 1) {
-                    ++stats_.accepted;
+                    if (counted) {
+                        ++stats_.accepted;
+                    }
                     points_ = r->nPoint;
                     has_stakes_ = true;
                 } else {
@@ -182,13 +202,24 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
             break;
         case bp::PTS_GAME_PLAY_START:
             stakes_in_deal_ = has_stakes_;
+            if (auto r = CMarshal::decode<PTGAME_PLAY_START>(body)) {
+                coup_key_ = r->sRemainCard;
+                coup_known_ = true;
+                coup_result_seen_ = false;
+            }
             break;
         case bp::PTS_GAME_FINAL_BET_RESULT:
             if (auto r = CMarshal::decode<PTGAME_PLAY_FINAL_BETRESULT>(body)) {
+                saw_result();
                 points_ = r->nPoint;
                 has_stakes_ = false;
-                ++stats_.settlements;
+                if (stats_.counting) {
+                    ++stats_.settlements;
+                }
             }
+            break;
+        case bp::PTS_GAME_ROUND_WIN:
+            saw_result();
             break;
         default:
             break;

@@ -13,11 +13,16 @@
 #include <vector>
 
 #include "platform/WebSocketClient.h"
+#include "tools/swarm/SwarmFigures.h"
 #include "transport/WebGameSocket.h"
 
 namespace bac::swarm {
 
+// Shared by the players of one thread. Traffic and bets count only while `counting` is set (the
+// measured window; the answer to a bet sent in it counts after it too); logins, refusals and
+// disconnects count always.
 struct SwarmStats {
+    bool counting = true;
     uint64_t received = 0;
     uint64_t sent = 0;
     uint64_t logins = 0;
@@ -26,8 +31,9 @@ struct SwarmStats {
     uint64_t refused = 0;
     uint64_t settlements = 0;
     uint64_t disconnects = 0;
-    // Milliseconds from sending a bet to handling its answer.
+    // Milliseconds from sending a counted bet to handling its answer.
     std::vector<double> delays_ms;
+    SettlementLog settlements_seen;
 };
 
 class SwarmPlayer {
@@ -63,7 +69,8 @@ class SwarmPlayer {
     void send(std::span<const uint8_t> body);
     template <class R>
     void send_record(const R& r);
-    void place_bet(Clock::time_point now);
+    void place_bet();
+    void saw_result();
 
     WebGameSocket socket_;
     const platform::WebSocketFactory& factory_;
@@ -87,6 +94,12 @@ class SwarmPlayer {
     Clock::time_point bet_due_ = Clock::time_point::max();
     Clock::time_point bet_sent_{};
     bool bet_pending_ = false;
+    bool bet_counted_ = false;
+    // The coup whose deal this player saw start (told by the cards left in the shoe), and
+    // whether its result has reached the player yet.
+    uint16_t coup_key_ = 0;
+    bool coup_known_ = false;
+    bool coup_result_seen_ = false;
     Clock::time_point now_{};
 };
 
