@@ -3,6 +3,7 @@
 // measurement measures.
 
 #include <fmt/format.h>
+#include <pthread.h>
 #include <sched.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -128,7 +129,8 @@ struct Control {
 
 // Handles each player's messages as soon as its network thread has queued them, and visits
 // every player once per kSweep for what is due by the clock (login polls, bets).
-void run_shard(Shard& shard, const Control& control) {
+void run_shard(Shard& shard, const Control& control, int number) {
+    pthread_setname_np(pthread_self(), fmt::format("swarm-{}", number).c_str());
     size_t connected = 0;
     auto next_sweep = Clock::now();
     std::vector<uint32_t> batch;
@@ -288,8 +290,9 @@ int main(int argc, char** argv) {
     Control control;
     control.ramp = ramp;
     control.start = Clock::now();
-    for (auto& s : shards) {
-        s->thread = std::thread(run_shard, std::ref(*s), std::cref(control));
+    for (size_t t = 0; t < shards.size(); ++t) {
+        shards[t]->thread =
+            std::thread(run_shard, std::ref(*shards[t]), std::cref(control), static_cast<int>(t));
     }
     auto total = [&](auto field) {
         size_t n = 0;
@@ -303,10 +306,15 @@ int main(int argc, char** argv) {
     const auto seat_deadline = control.start + std::chrono::duration_cast<Clock::duration>(
                                                    std::chrono::duration<double>(seat_timeout));
     size_t seated = 0;
+    auto next_progress = control.start + std::chrono::seconds(10);
     while (Clock::now() < seat_deadline) {
         seated = total(&Shard::seated);
         if (seated + total(&Shard::closed) >= static_cast<size_t>(players)) {
             break;
+        }
+        if (Clock::now() >= next_progress) {
+            std::fprintf(stderr, "baccarat-swarm: %zu of %d players seated\n", seated, players);
+            next_progress += std::chrono::seconds(10);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -322,6 +330,9 @@ int main(int argc, char** argv) {
     const auto server_before = server_pid ? bac::swarm::sample_process(server_pid) : std::nullopt;
     const auto window_start = Clock::now();
     control.phase.store(Phase::Window);
+    // For a script that profiles the server over the same window.
+    std::printf("measuring %zu seated players for %.1f s\n", seated, seconds);
+    std::fflush(stdout);
     std::this_thread::sleep_until(window_start + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(seconds)));
     control.phase.store(Phase::Grace);
