@@ -325,6 +325,9 @@ int main(int argc, char** argv) {
                      players, seating_s);
     }
 
+    // CPU is divided by the time between the samples, not by the window: a loaded machine may
+    // hold this thread up between the two.
+    const auto sampled_from = Clock::now();
     const auto self_before = bac::swarm::sample_process(static_cast<int>(getpid()));
     const auto threads_before = bac::swarm::sample_own_threads();
     const auto server_before = server_pid ? bac::swarm::sample_process(server_pid) : std::nullopt;
@@ -341,6 +344,7 @@ int main(int argc, char** argv) {
     const auto threads_after = bac::swarm::sample_own_threads();
     const auto server_after = server_pid ? bac::swarm::sample_process(server_pid) : std::nullopt;
     const double window_s = ms_between(window_start, window_end) / 1000;
+    const double sampled_s = ms_between(sampled_from, Clock::now()) / 1000;
 
     while (Clock::now() < window_end + kGraceMax &&
            (Clock::now() < window_end + kGraceMin || total(&Shard::unanswered) > 0)) {
@@ -381,14 +385,14 @@ int main(int argc, char** argv) {
 
     double self_cpu = 0;
     if (self_before && self_after) {
-        self_cpu = (self_after->cpu_seconds - self_before->cpu_seconds) / window_s;
+        self_cpu = (self_after->cpu_seconds - self_before->cpu_seconds) / sampled_s;
     }
     double busiest = 0;
     std::string busiest_name;
     for (const auto& a : threads_after) {
         for (const auto& b : threads_before) {
-            if (a.tid == b.tid && (a.cpu_seconds - b.cpu_seconds) / window_s > busiest) {
-                busiest = (a.cpu_seconds - b.cpu_seconds) / window_s;
+            if (a.tid == b.tid && (a.cpu_seconds - b.cpu_seconds) / sampled_s > busiest) {
+                busiest = (a.cpu_seconds - b.cpu_seconds) / sampled_s;
                 busiest_name = a.name;
             }
         }
@@ -409,7 +413,7 @@ int main(int argc, char** argv) {
                 spread_p.count);
     nlohmann::json server_json = nullptr;
     if (server_before && server_after) {
-        const double cpu = (server_after->cpu_seconds - server_before->cpu_seconds) / window_s;
+        const double cpu = (server_after->cpu_seconds - server_before->cpu_seconds) / sampled_s;
         std::printf("server: CPU %.1f %% of a core, RSS %.1f MB (peak %.1f MB)\n", cpu * 100,
                     static_cast<double>(server_after->rss_kb) / 1024,
                     static_cast<double>(server_after->peak_rss_kb) / 1024);
