@@ -421,6 +421,13 @@ void accept_loop(std::shared_ptr<NetServer::Impl> server, tcp::acceptor& accepto
         std::shared_ptr<Live> live;
         auto& ctx = server->ctx;
         if (kind == Kind::Game) {
+            // Answers are a few small frames each: without this they wait for the
+            // acknowledgement of the previous segment, which the client delays by up to 40 ms.
+            socket.set_option(tcp::no_delay(true), rec);
+            if (rec) {
+                spdlog::warn("game connection {} from {}: TCP_NODELAY: {}", id, peer,
+                             rec.message());
+            }
             bool blocked = server->blocked(address);
             if (server->tls) {
                 using S = beast::ssl_stream<beast::tcp_stream>;

@@ -238,6 +238,14 @@ class Session final : public WsSession, public std::enable_shared_from_this<Sess
         if (ec) {
             return fail(fmt::format("cannot connect to {}: {}", m_url->host_header, ec.message()));
         }
+        // A bet is one small frame: without this it can wait for the acknowledgement of the
+        // previous one, which the server delays by up to 40 ms.
+        beast::error_code nodelay;
+        tcp().socket().set_option(tcp::no_delay(true), nodelay);
+        if (nodelay) {
+            spdlog::warn("WebSocket: TCP_NODELAY on the connection to {}: {}", m_url->host_header,
+                         nodelay.message());
+        }
         if constexpr (Secure) {
             auto& tls = m_ws.next_layer();
             // Names go out as SNI; an address literal must not (RFC 6066).
