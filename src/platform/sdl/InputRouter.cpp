@@ -9,8 +9,8 @@
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 #include "platform/TextInput.h"
-#include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
+#include "platform/sdl/TapTargets.h"
 
 namespace bac::platform::sdl {
 
@@ -32,7 +32,7 @@ void InputRouter::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEWHEEL:
             // A wheel turn scrolls the view under the pointer like a short drag.
-            if (const auto* t = renderer_.hit(last_x_, last_y_, true))
+            if (const auto* t = renderer_.taps().hit(last_x_, last_y_, true))
                 if (auto* sv = t->node->get<ScrollView>())
                     sv->set_offset(sv->offset() + Vec3{0, -40.0f * float(e.wheel.y), 0});
             break;
@@ -61,21 +61,21 @@ void InputRouter::pointer_down(float x, float y) {
     pressed_.reset();
     slider_.reset();
     scroll_.reset();
-    const auto* t = renderer_.hit(x, y, false);
-    if (const auto* s = renderer_.hit(x, y, true))
+    const auto* t = renderer_.taps().hit(x, y, false);
+    if (const auto* s = renderer_.taps().hit(x, y, true))
         scroll_ = s->node;
     if (!t) {
         renderer_.set_focus(nullptr);
         return;
     }
     Node* n = t->node.get();
-    if (t->kind == SceneRenderer::Kind::TextInput) {
+    if (t->kind == TapKind::TextInput) {
         renderer_.set_focus(n->get<TextInput>());
         SDL_StartTextInput();
     } else {
         renderer_.set_focus(nullptr);
     }
-    if (t->kind == SceneRenderer::Kind::Slider) {
+    if (t->kind == TapKind::Slider) {
         slider_ = n;
         drag_slider(*n, x);
         return;
@@ -89,7 +89,7 @@ void InputRouter::pointer_move(float x, float y) {
     last_x_ = x;
     last_y_ = y;
     if (!down_) {
-        const auto* t = renderer_.hit(x, y, false);
+        const auto* t = renderer_.taps().hit(x, y, false);
         Node* over = t ? t->node.get() : nullptr;
         if (over != scene_.hovered())
             Pointer::hover(scene_, over);
@@ -123,7 +123,7 @@ void InputRouter::pointer_up(float x, float y, int clicks) {
     Ref<Node> ref(p);
     Pointer::press(*p, false);
     // A click only when the pointer is let go over the control it pressed.
-    const auto* t = renderer_.hit(x, y, false);
+    const auto* t = renderer_.taps().hit(x, y, false);
     if (!ref || !t || t->node.get() != p)
         return;
     Pointer::click(*p);
@@ -132,16 +132,14 @@ void InputRouter::pointer_up(float x, float y, int clicks) {
 }
 
 void InputRouter::drag_slider(Node& node, float x) {
-    for (const auto& t : renderer_.targets()) {
-        if (t.node.get() != &node)
-            continue;
-        const float x0 = t.quad[0].x, x1 = t.quad[1].x;
-        if (std::abs(x1 - x0) < 1)
-            return;
-        if (auto* s = node.get<Slider>())
-            s->set_value((x - x0) / (x1 - x0));
+    const TapTarget* t = renderer_.taps().area_of(node);
+    if (!t)
         return;
-    }
+    const float x0 = t->quad[0].x, x1 = t->quad[1].x;
+    if (std::abs(x1 - x0) < 1)
+        return;
+    if (auto* s = node.get<Slider>())
+        s->set_value((x - x0) / (x1 - x0));
 }
 
 void InputRouter::type_text(const char* utf8) {

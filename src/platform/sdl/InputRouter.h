@@ -2,7 +2,8 @@
 // Turns the window's events into the scene's input: mouse and touch taps go to the topmost
 // active, enabled button or toggle under the pointer (press, release, click, double click and
 // hover), drags scroll scroll views and move sliders, typing goes to the focused text input,
-// Escape and the Android back key are the back key, and focus changes are reported.
+// Escape and the Android back key are the back key, and focus changes are reported. What lies
+// under the pointer is asked of the renderer's tap areas of the last frame (TapTargets).
 
 #include <functional>
 

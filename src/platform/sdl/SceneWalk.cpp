@@ -1,0 +1,318 @@
+#include "platform/sdl/SceneWalk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <type_traits>
+
+#include "platform/Button.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Node.h"
+#include "platform/Scene.h"
+#include "platform/ScrollView.h"
+#include "platform/Slider.h"
+#include "platform/Sprite.h"
+#include "platform/TextInput.h"
+#include "platform/Toggle.h"
+#include "platform/sdl/Fonts.h"
+#include "platform/sdl/SpriteCatalogue.h"
+#include "platform/sdl/TextureCache.h"
+
+namespace bac::platform::sdl {
+
+namespace {
+
+constexpr float kLineHeight = 32;
+constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
+constexpr Color kGreyed{0.5f, 0.5f, 0.5f, 1};
+
+SDL_Color to_sdl(Color c) {
+    auto ch = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
+    return {ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+
+Color darkened(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+
+}  // namespace
+
+SceneWalk::SceneWalk(TextureCache& textures, SpriteCatalogue& sprites, Fonts& fonts)
+    : textures_(textures), sprites_(sprites), fonts_(fonts) {}
+
+void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stacking,
+                       const TextInput* focus, double time, std::vector<DrawCommand>& out,
+                       TapTargets& taps) {
+    out_ = &out;
+    taps_ = &taps;
+    focus_ = focus;
+    time_ = time;
+    clip_ = kScreen;
+    auto stacked = [&](const Node& root) {
+        return std::find(stacking.begin(), stacking.end(), root.name()) != stacking.end();
+    };
+    for (auto& root : scene.roots())
+        if (!stacked(*root))
+            draw_node(*root, Walk{});
+    for (const auto& name : stacking)
+        for (auto& root : scene.roots())
+            if (root->name() == name)
+                draw_node(*root, Walk{});
+}
+
+void SceneWalk::draw_node(const Node& node, Walk walk) {
+    if (node.is_destroyed() || !node.active_self())
+        return;
+    if (walk.clip.w <= 0 || walk.clip.h <= 0)
+        return;
+    clip_ = walk.clip;
+    node_ = &node;
+    index_ = 0;
+    const Widgets w = widgets(node);
+    draw_widgets(node, w, walk);
+    if (auto* sv = w.scroll) {
+        // Children show through the view's area only, moved by how far it is scrolled.
+        auto q = quad(node, walk, 0, 0, sv->width(), sv->height());
+        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
+        for (auto& p : q) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        SDL_Rect area{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)),
+                      int(std::ceil(y1 - y0))};
+        walk.clip = intersect(walk.clip, area);
+        walk.scroll = walk.scroll + sv->offset();
+    }
+    for (auto& child : node.children())
+        draw_node(*child, walk);
+}
+
+std::uint16_t SceneWalk::kinds(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, k] : kinds_)
+        if (t == type)
+            return k;
+    const Component* p = &c;
+    const bool is[] = {dynamic_cast<const Sprite*>(p) != nullptr,
+                       dynamic_cast<const Button*>(p) != nullptr,
+                       dynamic_cast<const Toggle*>(p) != nullptr,
+                       dynamic_cast<const Image*>(p) != nullptr,
+                       dynamic_cast<const Slider*>(p) != nullptr,
+                       dynamic_cast<const ProgressBar*>(p) != nullptr,
+                       dynamic_cast<const TextInput*>(p) != nullptr,
+                       dynamic_cast<const TextList*>(p) != nullptr,
+                       dynamic_cast<const Label*>(p) != nullptr,
+                       dynamic_cast<const ScrollView*>(p) != nullptr};
+    std::uint16_t k = 0;
+    for (std::size_t i = 0; i < std::size(is); ++i)
+        if (is[i])
+            k |= std::uint16_t(1u << i);
+    kinds_.emplace_back(type, k);
+    return k;
+}
+
+SceneWalk::Widgets SceneWalk::widgets(const Node& node) {
+    Widgets w;
+    for (const auto& c : node.components()) {
+        if (c->is_destroyed())
+            continue;
+        const std::uint16_t k = kinds(*c);
+        if (!k)
+            continue;
+        const Component* p = c.get();
+        auto take = [&](auto*& slot, int bit) {
+            if (!slot && (k >> bit & 1))
+                slot = static_cast<std::remove_reference_t<decltype(slot)>>(p);
+        };
+        take(w.sprite, 0);
+        take(w.button, 1);
+        take(w.toggle, 2);
+        take(w.image, 3);
+        take(w.slider, 4);
+        take(w.bar, 5);
+        take(w.input, 6);
+        take(w.list, 7);
+        take(w.label, 8);
+        take(w.scroll, 9);
+    }
+    return w;
+}
+
+void SceneWalk::draw_widgets(const Node& node, const Widgets& w, const Walk& walk) {
+    Area area = draw_face(node, w, walk);
+    if (w.slider || w.bar)
+        draw_bar(node, w, walk, area);
+    if (w.input)
+        draw_input(node, *w.input, w.sprite != nullptr, walk, area);
+    if (w.list)
+        draw_lines(node, *w.list, walk, area);
+    if (w.label)
+        text(node, walk, w.label->text(), 0, 0, w.label->color(), true);
+
+    const bool control = w.button || w.toggle;
+    if (area.w <= 0 && w.label && control) {
+        // A control with nothing but a label is tapped on its text.
+        int tw = 0, th = 0;
+        fonts_.measure(w.label->text(), TextureCache::kLabelPx, tw, th);
+        area = {float(tw), float(th)};
+    }
+    if (control && area.w > 0 && area.h > 0)
+        taps_->add(node, w.button ? TapKind::Button : TapKind::Toggle,
+                   quad(node, walk, 0, 0, area.w, area.h), walk.clip);
+    if (const ScrollView* sv = w.scroll)
+        taps_->add(node, TapKind::ScrollView, quad(node, walk, 0, 0, sv->width(), sv->height()),
+                   walk.clip);
+}
+
+SceneWalk::Area SceneWalk::draw_face(const Node& node, const Widgets& w, const Walk& walk) {
+    Area a;
+    const Sprite* spr = w.sprite;
+    const Button* button = w.button;
+    const Toggle* toggle = w.toggle;
+    if (spr) {
+        a = {spr->width(), spr->height()};
+        if (a.w <= 0 || a.h <= 0) {
+            const SpriteEntry& e = sprites_.lookup(spr->sprite_name());
+            a = {float(e.w), float(e.h)};
+        }
+        // A disabled button and an "off" toggle are darkened.
+        Color c = spr->color();
+        if (button && !button->is_enabled())
+            c = darkened(c, 0.5f);
+        if (toggle && !toggle->is_on())
+            c = darkened(c, 0.6f);
+        if (!spr->sprite_name().empty())
+            sprite(node, walk, spr->sprite_name(), 0, 0, a.w, a.h, c);
+    } else if (button && !button->normal_sprite().empty()) {
+        const SpriteEntry& e = sprites_.lookup(button->normal_sprite());
+        a = {float(e.w), float(e.h)};
+        sprite(node, walk, button->normal_sprite(), 0, 0, a.w, a.h,
+               button->is_enabled() ? Color{} : kGreyed);
+    }
+    if (w.image) {
+        if (const ImageTexture* it = textures_.image(*w.image)) {
+            textured(it->texture.get(), it->id, it->w, it->h, {0, 0, it->w, it->h},
+                     quad(node, walk, 0, 0, float(it->w), float(it->h)), Color{});
+            if (a.w <= 0)
+                a = {float(it->w), float(it->h)};
+        }
+    }
+    if (toggle && !spr) {
+        sprite(node, walk, toggle->is_on() ? "toggle_on" : "toggle_off", 0, 0, 48, 48,
+               toggle->is_enabled() ? Color{} : kGreyed);
+        a = {48, 48};
+    }
+    return a;
+}
+
+void SceneWalk::draw_bar(const Node& node, const Widgets& w, const Walk& walk, Area& area) {
+    const float bw = area.w > 0 ? area.w : 300, bh = area.h > 0 ? std::min(area.h, 24.0f) : 20;
+    const float v = w.slider ? w.slider->value() : w.bar->value();
+    if (!w.sprite)
+        sprite(node, walk, "bar_back", 0, 0, bw, bh, Color{});
+    if (v > 0)
+        sprite(node, walk, "bar_fill", -bw / 2 + bw * v / 2, 0, bw * v, bh, Color{});
+    if (w.slider) {
+        sprite(node, walk, "knob", -bw / 2 + bw * v, 0, 36, 36, Color{});
+        taps_->add(node, TapKind::Slider, quad(node, walk, 0, 0, bw, std::max(bh, 36.0f)),
+                   walk.clip);
+    }
+    if (area.w <= 0)
+        area = {bw, bh};
+}
+
+void SceneWalk::draw_input(const Node& node, const TextInput& input, bool has_sprite,
+                           const Walk& walk, const Area& area) {
+    const float iw = area.w > 0 ? area.w : 400, ih = area.h > 0 ? area.h : 56;
+    if (!has_sprite)
+        sprite(node, walk, "input_back", 0, 0, iw, ih, Color{});
+    const float tw = text(node, walk, input.text(), -iw / 2 + 12, 0, kInk, false);
+    if (focus_ == &input && std::fmod(time_, 1.0) < 0.5) {
+        const float x = -iw / 2 + 14 + tw;
+        textured(nullptr, 0, 0, 0, {}, quad(node, walk, x, 0, 2, TextureCache::kLabelPx + 4.0f),
+                 kInk);
+    }
+    taps_->add(node, TapKind::TextInput, quad(node, walk, 0, 0, iw, ih), walk.clip);
+}
+
+void SceneWalk::draw_lines(const Node& node, const TextList& list, const Walk& walk,
+                           const Area& area) {
+    // The newest lines at the bottom of the area; without an area, downwards from the node.
+    const auto& lines = list.lines();
+    std::size_t first = 0;
+    float top = 0, left = 0;
+    if (area.h > 0) {
+        const auto fit = static_cast<std::size_t>(std::max(1.0f, (area.h - 8) / kLineHeight));
+        first = lines.size() > fit ? lines.size() - fit : 0;
+        top = area.h / 2 - 4 - kLineHeight / 2;
+        left = -area.w / 2 + 10;
+    }
+    for (std::size_t i = first; i < lines.size(); ++i)
+        text(node, walk, lines[i], left, top - float(i - first) * kLineHeight, Color{}, false);
+}
+
+ScreenQuad SceneWalk::quad(const Node& node, const Walk& walk, float cx, float cy, float w,
+                           float h) const {
+    const float hw = w / 2, hh = h / 2;
+    // Top left, top right, bottom right, bottom left on screen.
+    const Vec3 local[4] = {
+        {cx - hw, cy + hh, 0}, {cx + hw, cy + hh, 0}, {cx + hw, cy - hh, 0}, {cx - hw, cy - hh, 0}};
+    ScreenQuad out{};
+    for (int i = 0; i < 4; ++i)
+        out[std::size_t(i)] = to_screen(node.transform_point(local[i]) + walk.scroll);
+    return out;
+}
+
+void SceneWalk::textured(SDL_Texture* tex, std::uint64_t tex_id, int tex_w, int tex_h, SDL_Rect src,
+                         const ScreenQuad& q, Color c, bool opaque, const SpriteEntry* entry) {
+    DrawCommand cmd;
+    cmd.col = to_sdl(c);
+    if (cmd.col.a == 0)
+        return;
+    cmd.tex = tex;
+    cmd.tex_id = tex ? tex_id : 0;
+    cmd.entry = entry;
+    cmd.tex_w = tex_w;
+    cmd.tex_h = tex_h;
+    cmd.src = tex ? src : SDL_Rect{};
+    cmd.q = q;
+    cmd.opaque = opaque;
+    cmd.clip = clip_;
+    cmd.node = node_;
+    cmd.index = index_++;
+    cmd.box = touched(q, intersect(clip_, kScreen));
+    out_->push_back(cmd);
+}
+
+void SceneWalk::sprite(const Node& node, const Walk& walk, const std::string& name, float cx,
+                       float cy, float w, float h, Color c) {
+    const SpriteEntry& e = sprites_.lookup(name);
+    if (w <= 0 || h <= 0) {
+        w = float(e.w);
+        h = float(e.h);
+    }
+    textured(textures_.page(e.page), TextureCache::page_id(e.page), SpriteCatalogue::kPageSize,
+             SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, quad(node, walk, cx, cy, w, h), c,
+             textures_.is_opaque(e), &e);
+}
+
+float SceneWalk::text(const Node& node, const Walk& walk, const std::string& t, float lx, float cy,
+                      Color c, bool centred) {
+    if (t.empty())
+        return 0;
+    const TextTexture* tt = textures_.text(t);
+    if (!tt)
+        return 0;
+    const float w = float(tt->w), h = float(tt->h);
+    const float cx = centred ? lx : lx + w / 2;
+    textured(tt->texture.get(), tt->id, tt->w, tt->h, {0, 0, tt->w, tt->h},
+             quad(node, walk, cx, cy, w, h), c);
+    return w;
+}
+
+}  // namespace bac::platform::sdl

@@ -1,0 +1,115 @@
+#pragma once
+// The walk of the scene tree into a frame's draw commands and tap areas: active nodes only, in
+// tree order with the stacked roots last, each node's widgets and then its children. A scroll
+// view clips its children to its area and shows them moved by its offset. It only reads the
+// tree; the textures it names come from the cache.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "platform/Math.h"
+#include "platform/sdl/DrawCommand.h"
+#include "platform/sdl/TapTargets.h"
+
+namespace bac::platform {
+class Scene;
+class Node;
+class Component;
+class Image;
+class Sprite;
+class Button;
+class Toggle;
+class Slider;
+class ProgressBar;
+class TextInput;
+class TextList;
+class Label;
+class ScrollView;
+}  // namespace bac::platform
+
+namespace bac::platform::sdl {
+
+class Fonts;
+class SpriteCatalogue;
+class TextureCache;
+
+class SceneWalk {
+  public:
+    SceneWalk(TextureCache& textures, SpriteCatalogue& sprites, Fonts& fonts);
+
+    // Appends the scene's quads to `out` and its controls' areas to `taps`. Roots named in
+    // `stacking` come after all others, in that order. The focused input shows a caret while
+    // `time` (seconds) is in the first half of a second.
+    void gather(const Scene& scene, const std::vector<std::string>& stacking,
+                const TextInput* focus, double time, std::vector<DrawCommand>& out,
+                TapTargets& taps);
+
+  private:
+    struct Walk {
+        Vec3 scroll{};  // offsets of the scroll views above
+        SDL_Rect clip{kScreen};
+    };
+    // The node's drawn components, each the first live one of its kind, as Node::get finds it.
+    struct Widgets {
+        const Sprite* sprite = nullptr;
+        const Button* button = nullptr;
+        const Toggle* toggle = nullptr;
+        const Image* image = nullptr;
+        const Slider* slider = nullptr;
+        const ProgressBar* bar = nullptr;
+        const TextInput* input = nullptr;
+        const TextList* list = nullptr;
+        const Label* label = nullptr;
+        const ScrollView* scroll = nullptr;
+    };
+    // The node's own area in local units, from its sprite or its widgets' defaults.
+    struct Area {
+        float w = 0, h = 0;
+    };
+
+    void draw_node(const Node& node, Walk walk);
+    Widgets widgets(const Node& node);
+    // Which of the drawn kinds a component's type is (one bit each, in Widgets' order).
+    std::uint16_t kinds(const Component& c);
+    void draw_widgets(const Node& node, const Widgets& w, const Walk& walk);
+    // The sprite, the button's own sprite, the image or the toggle's box.
+    Area draw_face(const Node& node, const Widgets& w, const Walk& walk);
+    void draw_bar(const Node& node, const Widgets& w, const Walk& walk, Area& area);
+    void draw_input(const Node& node, const TextInput& input, bool has_sprite, const Walk& walk,
+                    const Area& area);
+    void draw_lines(const Node& node, const TextList& list, const Walk& walk, const Area& area);
+    // A rectangle of the node's local space (centre cx, cy) on the screen.
+    ScreenQuad quad(const Node& node, const Walk& walk, float cx, float cy, float w, float h) const;
+    void textured(SDL_Texture* tex, std::uint64_t tex_id, int tex_w, int tex_h, SDL_Rect src,
+                  const ScreenQuad& q, Color c, bool opaque = false,
+                  const SpriteEntry* entry = nullptr);
+    void sprite(const Node& node, const Walk& walk, const std::string& name, float cx, float cy,
+                float w, float h, Color c);
+    // Left edge at lx (or centred when centred is true), vertical centre cy, in local units;
+    // the text's width.
+    float text(const Node& node, const Walk& walk, const std::string& t, float lx, float cy,
+               Color c, bool centred);
+
+    TextureCache& textures_;
+    SpriteCatalogue& sprites_;
+    Fonts& fonts_;
+    // Every component type met, with its kinds: a look-up by type per component instead of a
+    // cast per kind.
+    std::vector<std::pair<const std::type_info*, std::uint16_t>> kinds_;
+    // What the current gather() writes and draws by.
+    std::vector<DrawCommand>* out_ = nullptr;
+    TapTargets* taps_ = nullptr;
+    const TextInput* focus_ = nullptr;
+    double time_ = 0;
+    // The node being drawn, the place of its next quad and the clip it sits in.
+    const Node* node_ = nullptr;
+    std::uint32_t index_ = 0;
+    SDL_Rect clip_{kScreen};
+};
+
+}  // namespace bac::platform::sdl
