@@ -53,6 +53,14 @@ class SpriteCatalogue {
     void register_sizes(Scene& scene) const;
 
   private:
+    // The groups of sprites, each in a function of its own.
+    void add_cards_and_chips();
+    void add_road_marks();
+    void add_positions();
+    void add_banners_and_medals();
+    void add_skins();
+    void add_panels_and_buttons();
+    void add_widget_parts();
     void add(std::string name, int w, int h, const std::function<void(SDL_Surface*)>& paint);
     SDL_Surface* place(int w, int h, SpriteEntry& where);
 
