@@ -42,6 +42,10 @@ inline std::uint32_t pack(SDL_Color c) {
     return std::uint32_t(c.a) << 24 | std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | c.b;
 }
 
+inline bool same_colour(SDL_Color a, SDL_Color b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
 inline bool same_rect(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -110,7 +114,7 @@ struct DrawCommand {
     bool operator==(const DrawCommand& o) const {
         return tex == o.tex && tex_id == o.tex_id && entry == o.entry && tex_w == o.tex_w &&
                tex_h == o.tex_h && same_rect(src, o.src) && same_rect(clip, o.clip) &&
-               opaque == o.opaque && pack(col) == pack(o.col) && same_quad(q, o.q);
+               opaque == o.opaque && same_colour(col, o.col) && same_quad(q, o.q);
     }
 };
 

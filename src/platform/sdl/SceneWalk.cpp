@@ -24,6 +24,8 @@ namespace bac::platform::sdl {
 namespace {
 
 constexpr float kLineHeight = 32;
+// The kinds draw_face() draws by itself: a sprite and an image (bits as in Widgets).
+constexpr std::uint16_t kFaceKinds = 1u << 0 | 1u << 3;
 constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 constexpr Color kGreyed{0.5f, 0.5f, 0.5f, 1};
 
@@ -72,7 +74,10 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
     node_ = &node;
     index_ = 0;
     const Widgets w = widgets(node);
-    draw_widgets(node, w, walk);
+    Area area = draw_face(node, w, walk);
+    // Most nodes are a sprite alone, and skip the rest.
+    if (w.kinds & ~kFaceKinds)
+        draw_parts(node, w, walk, area);
     if (auto* sv = w.scroll) {
         // Children show through the view's area only, moved by how far it is scrolled.
         auto q = quad(node, walk, 0, 0, sv->width(), sv->height());
@@ -124,6 +129,7 @@ SceneWalk::Widgets SceneWalk::widgets(const Node& node) {
         const std::uint16_t k = kinds(*c);
         if (!k)
             continue;
+        w.kinds |= k;
         const Component* p = c.get();
         auto take = [&](auto*& slot, int bit) {
             if (!slot && (k >> bit & 1))
@@ -143,8 +149,7 @@ SceneWalk::Widgets SceneWalk::widgets(const Node& node) {
     return w;
 }
 
-void SceneWalk::draw_widgets(const Node& node, const Widgets& w, const Walk& walk) {
-    Area area = draw_face(node, w, walk);
+void SceneWalk::draw_parts(const Node& node, const Widgets& w, const Walk& walk, Area area) {
     if (w.slider || w.bar)
         draw_bar(node, w, walk, area);
     if (w.input)

@@ -66,6 +66,7 @@ class SceneWalk {
         const TextList* list = nullptr;
         const Label* label = nullptr;
         const ScrollView* scroll = nullptr;
+        std::uint16_t kinds = 0;  // of all its drawn components, as kinds() gives them
     };
     // The node's own area in local units, from its sprite or its widgets' defaults.
     struct Area {
@@ -76,9 +77,10 @@ class SceneWalk {
     Widgets widgets(const Node& node);
     // Which of the drawn kinds a component's type is (one bit each, in Widgets' order).
     std::uint16_t kinds(const Component& c);
-    void draw_widgets(const Node& node, const Widgets& w, const Walk& walk);
     // The sprite, the button's own sprite, the image or the toggle's box.
     Area draw_face(const Node& node, const Widgets& w, const Walk& walk);
+    // Bars, inputs, lines and labels over the face, and the tap areas.
+    void draw_parts(const Node& node, const Widgets& w, const Walk& walk, Area area);
     void draw_bar(const Node& node, const Widgets& w, const Walk& walk, Area& area);
     void draw_input(const Node& node, const TextInput& input, bool has_sprite, const Walk& walk,
                     const Area& area);

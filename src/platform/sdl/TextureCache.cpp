@@ -70,10 +70,6 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Fonts& fonts, SpriteCatalogue
     }
 }
 
-SDL_Texture* TextureCache::page(int i) const {
-    return i >= 0 && i < int(pages_.size()) ? pages_[std::size_t(i)].get() : nullptr;
-}
-
 bool TextureCache::is_opaque(const SpriteEntry& e) {
     auto [it, fresh] = opaque_.try_emplace(&e, false);
     if (!fresh)

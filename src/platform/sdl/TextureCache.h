@@ -100,7 +100,9 @@ class TextureCache {
     std::uint64_t frame() const { return frame_; }
 
     // Sprite page i (nullptr when it could not be uploaded); it shows as texture id i + 1.
-    SDL_Texture* page(int i) const;
+    SDL_Texture* page(int i) const {
+        return i >= 0 && i < int(pages_.size()) ? pages_[std::size_t(i)].get() : nullptr;
+    }
     static std::uint64_t page_id(int i) { return std::uint64_t(i) + 1; }
     // Whether every pixel of the sprite is fully opaque (worked out once per sprite).
     bool is_opaque(const SpriteEntry& e);
