@@ -53,6 +53,7 @@ long resident_kb() {
 // A table screen's worth of drawing: background, six cards, forty chips, the big road, bead
 // plate and three derived roads full of marks, a dozen labels and an open pop-up.
 void build_busy_scene(HeadlessEnv& env) {
+    bac::app::register_client_components(env.registry);
     env.load(read_file(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/popup.json"));
     Node& table = env.scene.create_root("PanelRoom");
     auto& back = table.add<Sprite>();
