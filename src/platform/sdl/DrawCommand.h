@@ -77,19 +77,28 @@ inline SDL_Rect blit_rect(const ScreenQuad& q) {
             std::max(int(q[3].y - q[0].y), 1)};
 }
 
+// The least and greatest corner coordinates of a quad.
+struct QuadBounds {
+    float x0, y0, x1, y1;
+};
+inline QuadBounds bounds(const ScreenQuad& q) {
+    QuadBounds b{q[0].x, q[0].y, q[0].x, q[0].y};
+    for (auto& p : q) {
+        b.x0 = std::min(b.x0, p.x);
+        b.x1 = std::max(b.x1, p.x);
+        b.y0 = std::min(b.y0, p.y);
+        b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
 // Pixels a quad may touch (with a pixel to spare), within its clip.
 inline SDL_Rect touched(const ScreenQuad& q, const SDL_Rect& clip) {
-    float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-    for (auto& p : q) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
+    const QuadBounds b = bounds(q);
     // Far off screen (or not a number): the clip bounds it anyway.
     auto bound = [](float v) { return std::isfinite(v) ? std::clamp(v, -1e6f, 1e6f) : 0.0f; };
-    const int ix0 = int(std::floor(bound(x0))) - 1, iy0 = int(std::floor(bound(y0))) - 1;
-    const int ix1 = int(std::ceil(bound(x1))) + 1, iy1 = int(std::ceil(bound(y1))) + 1;
+    const int ix0 = int(std::floor(bound(b.x0))) - 1, iy0 = int(std::floor(bound(b.y0))) - 1;
+    const int ix1 = int(std::ceil(bound(b.x1))) + 1, iy1 = int(std::ceil(bound(b.y1))) + 1;
     return intersect({ix0, iy0, ix1 - ix0, iy1 - iy0}, clip);
 }
 

@@ -80,16 +80,9 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
         draw_parts(node, w, walk, area);
     if (auto* sv = w.scroll) {
         // Children show through the view's area only, moved by how far it is scrolled.
-        auto q = quad(node, walk, 0, 0, sv->width(), sv->height());
-        float x0 = q[0].x, x1 = q[0].x, y0 = q[0].y, y1 = q[0].y;
-        for (auto& p : q) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-        }
-        SDL_Rect area{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1 - x0)),
-                      int(std::ceil(y1 - y0))};
+        const QuadBounds b = bounds(quad(node, walk, 0, 0, sv->width(), sv->height()));
+        const SDL_Rect area{int(std::floor(b.x0)), int(std::floor(b.y0)),
+                            int(std::ceil(b.x1 - b.x0)), int(std::ceil(b.y1 - b.y0))};
         walk.clip = intersect(walk.clip, area);
         walk.scroll = walk.scroll + sv->offset();
     }
