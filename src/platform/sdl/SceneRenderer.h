@@ -74,8 +74,6 @@ class SceneRenderer {
     // to one), so that clearing the target first would be wasted.
     bool paints_whole_target() const;
 
-    TextureCache& textures() { return textures_; }
-
   private:
     bool target_unscaled() const;
     // Draws the frame into the kept one, afresh or where it changed.

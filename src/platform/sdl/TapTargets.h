@@ -34,8 +34,6 @@ class TapTargets {
         targets_.push_back(TapTarget{Ref<Node>(const_cast<Node*>(&node)), kind, quad, clip});
     }
 
-    // In drawing order: the last is on top.
-    const std::vector<TapTarget>& all() const { return targets_; }
     // The topmost area under a screen point whose node still takes events. Scroll views are
     // asked for apart from the controls, since a press goes to both.
     const TapTarget* hit(float x, float y, bool scroll_views) const;
@@ -43,6 +41,7 @@ class TapTargets {
     const TapTarget* area_of(const Node& node) const;
 
   private:
+    // In drawing order: the last is on top.
     std::vector<TapTarget> targets_;
 };
 
