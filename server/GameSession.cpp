@@ -1,15 +1,14 @@
 #include "server/GameSession.h"
 
 #include <fmt/format.h>
-#include <openssl/rand.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "protocol/BetProtocol.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/TableRecords.h"
+#include "server/SessionText.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
 #include "transport/FrameReader.h"
@@ -21,37 +20,6 @@ namespace bac::server {
 namespace bp = BetProtocol;
 
 namespace {
-
-template <class T>
-T random_value() {
-    T v{};
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1) {
-        throw std::runtime_error("no random bytes from the system");
-    }
-    return v;
-}
-
-std::string random_qid() {
-    std::string qid;
-    for (int i = 0; i < 2; ++i) {
-        qid += fmt::format("{:016x}", random_value<uint64_t>());
-    }
-    return qid;
-}
-
-template <size_t N>
-bool terminated(const Text<N>& field) {
-    return std::find(field.begin(), field.end(), uint8_t{0}) != field.end();
-}
-
-// Writes an ASCII or Korean text into a record's field; a text that does not fit is logged and
-// left empty rather than cut inside a character.
-template <size_t N>
-void put_text(Text<N>& field, const std::string& text) {
-    if (DataManager::StringToByte_Euckr(text, field) != TextStatus::Ok) {
-        spdlog::warn("text \"{}\" does not fit a {}-byte field", text, N);
-    }
-}
 
 transport::ScramblerSettings scrambler_of(const ServerSettings& s) {
     return {s.scrambler_seed, s.scrambler_multiplier, s.scrambler_length_factor};
@@ -89,7 +57,7 @@ bool GameSession::sequence_in_window(uint16_t last, uint16_t seq) {
 }
 
 void GameSession::start(Clock::time_point now) {
-    start_with_keys(now, random_value<int64_t>(), random_value<int64_t>());
+    start_with_keys(now, random_int64(), random_int64());
 }
 
 void GameSession::start_with_keys(Clock::time_point now, int64_t public_key, int64_t private_key) {
@@ -370,7 +338,7 @@ void GameSession::on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> 
     if (!qid_.empty()) {
         ctx_.wallet.forget(qid_);
     }
-    qid_ = random_qid();
+    qid_ = random_hex_id();
     int64_t request = ctx_.wallet.add_login(qid_, WalletSimulator::Clock::now());
     // The notice address the client sent back, so that an operator can see which notice fed it.
     spdlog::info("game connection {}: login request {} for QID {} (address \"{}\")", id_, request,
@@ -395,11 +363,26 @@ void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uin
     if (!qid || qid_.empty() || *qid != qid_) {
         return bad_body("login check for a QID not issued to this connection", body);
     }
-    if (auto account = ctx_.wallet.take_login(qid_)) {
-        complete_login(*account);
-    } else {
-        spdlog::debug("game connection {}: login check, not approved yet", id_);
+    const auto outcome = ctx_.wallet.outcome(qid_);
+    if (outcome == WalletSimulator::Outcome::Approved) {
+        if (auto account = ctx_.wallet.take_login(qid_)) {
+            return complete_login(*account);
+        }
     }
+    if (outcome == WalletSimulator::Outcome::Denied ||
+        outcome == WalletSimulator::Outcome::Expired) {
+        // Answered once; the QID stays, so that polls still on the way go unanswered.
+        ctx_.wallet.take(qid_);
+        spdlog::info("game connection {}: login request {} in the wallet", id_,
+                     WalletSimulator::outcome_name(*outcome));
+        PTLOGIN_RESULT refused;
+        refused.nResult = 0;
+        put_text(refused.szMsg, outcome == WalletSimulator::Outcome::Denied
+                                    ? "The login was denied in the wallet."
+                                    : "The login request expired.");
+        return send_body(CMarshal::getByteFromObject(refused));
+    }
+    spdlog::debug("game connection {}: login check, not approved yet", id_);
 }
 
 void GameSession::complete_login(const std::string& account_name) {

@@ -201,6 +201,8 @@ const std::vector<Key>& keys() {
              s.approval_delay_seconds = *v;
              return std::nullopt;
          }},
+        {"wallet", "request_expiry_seconds",
+         seconds_into(&ServerSettings::request_expiry_seconds, 1, 86400)},
         {"accounts", "starting_points",
          int_into(&ServerSettings::starting_points, 0, std::numeric_limits<int64_t>::max() / 4)},
         {"feeds", "published_build",

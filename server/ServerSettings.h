@@ -52,6 +52,7 @@ struct ServerSettings {
 
     bool wallet_manual = false;  // "manual": a person or a script approves each request
     double approval_delay_seconds = 3.0;
+    double request_expiry_seconds = 180.0;  // a wallet request not settled by then expires
 
     int64_t starting_points = 1'000'000;
 

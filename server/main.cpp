@@ -43,7 +43,8 @@ int run(const bac::server::ServerSettings& loaded) {
     if (loaded.database_path != ":memory:") {
         checkpoints.emplace(store->db(), loaded.database_path);
     }
-    WalletSimulator wallet(loaded.wallet_manual, loaded.approval_delay_seconds);
+    WalletSimulator wallet(loaded.wallet_manual, loaded.approval_delay_seconds,
+                           loaded.request_expiry_seconds);
     std::optional<TableRunner> tables;
     try {
         tables.emplace(loaded, *store);

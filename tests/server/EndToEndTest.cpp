@@ -206,7 +206,7 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
     auto pending = nlohmann::json::parse(pending_text);
     ASSERT_EQ(pending.size(), 1u);
     EXPECT_EQ(pending[0]["kind"], "login");
-    EXPECT_EQ(pending[0]["qid"], text(qid->szQID));
+    EXPECT_EQ(pending[0]["trade_id"], text(qid->szQID));
     auto [as, approved] = http_call(ports["wallet"], http::verb::post,
                                     fmt::format("/api/approve/{}", pending[0]["id"].get<int>()),
                                     R"({"account":"alice"})");

@@ -377,6 +377,32 @@ TEST_F(GameSessionTest, PollsStillOnTheWayAfterTheLoginAreIgnored) {
     EXPECT_EQ(c.take().at(0)[0], bp::PTS_BALANCE_RESULT);
 }
 
+TEST_F(GameSessionTest, ALoginDeniedOrExpiredInTheWalletIsRefusedOnce) {
+    for (bool deny : {true, false}) {
+        TestClient c(ctx, deny ? 1 : 2);
+        PTQRLOGIN_CHECK check = ask_qid(c);
+        if (deny) {
+            auto pending =
+                nlohmann::json::parse(wallet.handle({"GET", "/api/pending", "", ""}).body);
+            ASSERT_EQ(pending.size(), 1u);
+            ASSERT_TRUE(wallet.deny(pending[0]["id"].get<int64_t>()));
+        } else {
+            wallet.tick(WalletSimulator::Clock::now() + std::chrono::seconds(181));
+        }
+        c.send(check);
+        c.send(check);  // a poll already on the way
+        auto got = c.take();
+        ASSERT_EQ(got.size(), 1u) << deny;
+        auto res = CMarshal::decode<PTLOGIN_RESULT>(got[0]);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->nResult, 0);
+        EXPECT_EQ(text(res->szMsg),
+                  deny ? "The login was denied in the wallet." : "The login request expired.");
+        EXPECT_FALSE(c.session.account_id());
+        EXPECT_EQ(c.session.stats().bodies_bad, 0u);
+    }
+}
+
 TEST_F(GameSessionTest, RequestsBeforeLoginAreRefused) {
     TestClient c(ctx, 1);
     c.start();
