@@ -13,12 +13,6 @@ const char* currency_name(Currency c) {
     return c == Currency::Points ? "BP" : "KVT";
 }
 
-int64_t now_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 Account read_account(SQLite::Statement& q) {
     Account a;
     a.id = q.getColumn(0).getInt64();
@@ -46,14 +40,23 @@ void insert_ledger(SQLite::Database& db, int64_t account, Currency c, const std:
     ins.bind(4, amount);
     ins.bind(5, after);
     ins.bind(6, reference);
-    ins.bind(7, now_ms());
+    ins.bind(7, unix_ms_now());
     ins.exec();
 }
 
 }  // namespace
 
+int64_t unix_ms_now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 AccountStore::AccountStore(const std::string& path)
     : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+    // Other processes write to the same file now and then (the marquee command): a write of
+    // ours waits for theirs, which takes microseconds, instead of failing.
+    db_.setBusyTimeout(250);
     db_.exec("PRAGMA journal_mode=WAL");
     db_.exec("PRAGMA synchronous=NORMAL");
     db_.exec("PRAGMA foreign_keys=ON");
@@ -79,7 +82,8 @@ AccountStore::AccountStore(const std::string& path)
     db_.exec("CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account_id, id)");
 }
 
-Account AccountStore::login(const std::string& name, int64_t starting_points) {
+Account AccountStore::login(const std::string& name, int64_t starting_points,
+                            int64_t starting_tokens) {
     SQLite::Transaction tx(db_);
     SQLite::Statement q(db_, std::string(kSelect) + "WHERE name = ?");
     q.bind(1, name);
@@ -91,19 +95,24 @@ Account AccountStore::login(const std::string& name, int64_t starting_points) {
     Account a;
     SQLite::Statement ins(db_,
                           "INSERT INTO accounts(name, nickname, points, tokens, music, voice, "
-                          "sound, created_at) VALUES(?, ?, ?, 0, ?, ?, ?, ?)");
+                          "sound, created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
     ins.bind(1, name);
     ins.bind(2, name);
     ins.bind(3, starting_points);
-    ins.bind(4, a.music);
-    ins.bind(5, a.voice);
-    ins.bind(6, a.sound);
-    ins.bind(7, now_ms());
+    ins.bind(4, starting_tokens);
+    ins.bind(5, a.music);
+    ins.bind(6, a.voice);
+    ins.bind(7, a.sound);
+    ins.bind(8, unix_ms_now());
     ins.exec();
     a.id = db_.getLastInsertRowid();
     a.name = a.nickname = name;
     a.points = starting_points;
+    a.tokens = starting_tokens;
     insert_ledger(db_, a.id, Currency::Points, "open", starting_points, starting_points, "");
+    if (starting_tokens != 0) {
+        insert_ledger(db_, a.id, Currency::Tokens, "open", starting_tokens, starting_tokens, "");
+    }
     tx.commit();
     return a;
 }

@@ -25,6 +25,9 @@ struct Account {
 
 enum class Currency { Points, Tokens };
 
+// Milliseconds since 1970 on the system clock: the time stamps of the stored rows.
+int64_t unix_ms_now();
+
 struct LedgerRow {
     int64_t account_id = 0;
     Currency currency = Currency::Points;
@@ -39,9 +42,9 @@ class AccountStore {
     // Opens or creates the database; throws SQLite::Exception when it cannot.
     explicit AccountStore(const std::string& path);
 
-    // The account of that name, created with the starting points (and their ledger row) when
-    // it does not exist yet.
-    Account login(const std::string& name, int64_t starting_points);
+    // The account of that name, created with the starting points and tokens (and their ledger
+    // rows) when it does not exist yet.
+    Account login(const std::string& name, int64_t starting_points, int64_t starting_tokens = 0);
     std::optional<Account> find(int64_t id);
 
     // Adds delta (negative to take) to one balance and writes the ledger row, in one

@@ -386,7 +386,8 @@ void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uin
 }
 
 void GameSession::complete_login(const std::string& account_name) {
-    Account account = ctx_.store.login(account_name, ctx_.settings.starting_points);
+    Account account = ctx_.store.login(account_name, ctx_.settings.starting_points,
+                                       ctx_.settings.starting_tokens);
     auto older = ctx_.logged_in.find(account.id);
     if (older != ctx_.logged_in.end() && older->second != this) {
         older->second->kicked_by_duplicate();

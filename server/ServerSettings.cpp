@@ -205,6 +205,8 @@ const std::vector<Key>& keys() {
          seconds_into(&ServerSettings::request_expiry_seconds, 1, 86400)},
         {"accounts", "starting_points",
          int_into(&ServerSettings::starting_points, 0, std::numeric_limits<int64_t>::max() / 4)},
+        {"accounts", "starting_tokens",
+         int_into(&ServerSettings::starting_tokens, 0, std::numeric_limits<int64_t>::max() / 4)},
         {"feeds", "published_build",
          int_into(&ServerSettings::published_build, 0, std::numeric_limits<int32_t>::max())},
         {"feeds", "channel_name",

@@ -55,6 +55,7 @@ struct ServerSettings {
     double request_expiry_seconds = 180.0;  // a wallet request not settled by then expires
 
     int64_t starting_points = 1'000'000;
+    int64_t starting_tokens = 10'000;  // wallet tokens (KVT) of a new account
 
     int published_build = 1;
     std::string channel_name = "baccarat";

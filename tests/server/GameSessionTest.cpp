@@ -38,6 +38,7 @@ class GameSessionTest : public ::testing::Test {
     static ServerSettings settings() {
         ServerSettings s;
         s.starting_points = 50'000;
+        s.starting_tokens = 2'000;
         return s;
     }
 
@@ -110,7 +111,7 @@ TEST_F(GameSessionTest, LoginBringsResultOptionsAndTenLobbyEntries) {
     ASSERT_TRUE(b);
     EXPECT_EQ(b->nResult, 1);
     EXPECT_EQ(b->nPoint, 50'000);
-    EXPECT_EQ(b->nBalance, 0);
+    EXPECT_EQ(b->nBalance, 2'000);  // the starting tokens
     EXPECT_EQ(c.session.stats().frames_dropped, 0u);
 }
 

@@ -35,6 +35,7 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
     EXPECT_EQ(shipped.database_path, def.database_path);
     EXPECT_EQ(shipped.starting_points, def.starting_points);
+    EXPECT_EQ(shipped.starting_tokens, def.starting_tokens);
     EXPECT_EQ(shipped.request_expiry_seconds, def.request_expiry_seconds);
     EXPECT_EQ(shipped.published_build, def.published_build);
     ASSERT_EQ(shipped.notices.size(), def.notices.size());
