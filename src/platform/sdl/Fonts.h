@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Utf8.h"
+
 struct _TTF_Font;
 struct SDL_Surface;
 
@@ -49,8 +51,7 @@ class Fonts {
     bool own_ttf_ = false;
 };
 
-// Splits UTF-8 into code points; bytes that do not form a character give U+FFFD.
-std::vector<char32_t> decode_utf8(std::string_view s);
-void append_utf8(std::string& out, char32_t cp);
+using platform::append_utf8;
+using platform::decode_utf8;
 
 }  // namespace bac::platform::sdl
