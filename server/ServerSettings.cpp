@@ -223,6 +223,8 @@ const std::vector<Key>& keys() {
         {"rounds", "shuffle_seconds", seconds_into(&ServerSettings::shuffle_seconds, 0, 600)},
         {"rounds", "pace", seconds_into(&ServerSettings::pace, 0.001, 100)},
         {"rounds", "cut_card_from_end", int_into(&ServerSettings::cut_card_from_end, 12, 300)},
+        {"rounds", "head_start_seconds",
+         seconds_into(&ServerSettings::head_start_seconds, 0, 86'400)},
         {"tables", "list", tables_into},
         {"rng", "seed",
          [](const toml::node& n, ServerSettings& s) -> Error {

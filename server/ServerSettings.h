@@ -69,6 +69,9 @@ struct ServerSettings {
     double shuffle_seconds = 5.0;
     double pace = 1.0;
     int cut_card_from_end = 16;
+    // The tables open this long before the server starts listening: the coups of that time are
+    // dealt with no one betting, so the first player finds the scoreboards filled.
+    double head_start_seconds = 0;
     // [tables]: empty for the built-in ten.
     std::vector<TableSetting> tables;
     // [rng] seed: unset deals from OpenSSL's generator.

@@ -75,7 +75,8 @@ TableRunner::TableRunner(const ServerSettings& settings, AccountStore& store, Cl
     : coups_(store),
       clock_(clock ? std::move(clock) : steady_clock_from_now()),
       refunds_(store, coups_, seating_),
-      desk_(store, coups_, clock_) {
+      desk_(store, coups_, clock_),
+      head_start_ms_(static_cast<std::int64_t>(settings.head_start_seconds * 1000)) {
     const RoundSettings round = round_settings_of(settings);
     const TableChannel::Links links{coups_, seating_, refunds_};
     for (const auto& ts : table_settings_of(settings)) {
@@ -100,7 +101,9 @@ void TableRunner::start(boost::asio::io_context* io) {
         if (io_) {
             t->timer = std::make_unique<TableTimer>(*io_);
         }
-        t->game.start(now, coups_.next_shoe_no(t->game.settings().table_no));
+        // A head start deals its coups now, each at the time it would have had.
+        t->game.start(now - head_start_ms_, coups_.next_shoe_no(t->game.settings().table_no));
+        t->game.advance(now);
         arm(*t);
     }
 }

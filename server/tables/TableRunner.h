@@ -76,6 +76,7 @@ class TableRunner final : public TableHooks {
     Seating seating_;
     RefundQueue refunds_;
     BetDesk desk_;
+    std::int64_t head_start_ms_ = 0;
     boost::asio::io_context* io_ = nullptr;
     std::vector<std::unique_ptr<Table>> tables_;
     int refunded_ = 0;

@@ -518,5 +518,38 @@ TEST_F(TablesFixture, ASettlementTheStoreCannotBookIsRefunded) {
     }
 }
 
+// With a head start the tables have dealt the coups of that time, with no one betting, when
+// the first player comes; then they run on the server clock as ever.
+struct HeadStart : TablesFixture {
+    static ServerSettings settings() {
+        ServerSettings s = tables_settings();
+        s.head_start_seconds = 600;
+        return s;
+    }
+    HeadStart() : TablesFixture(settings()) {}
+};
+
+TEST_F(HeadStart, FirstPlayerFindsTheScoreboardsFilled) {
+    for (uint8_t n = 1; n <= 2; ++n) {
+        // A coup takes about half a minute of the ten.
+        EXPECT_GE(table(n).history().round(), 12) << int(n);
+        EXPECT_GE(table(n).next_deadline_ms(), now_ms);
+    }
+    auto& a = player("alice");
+    PTTABLE_IN in;
+    in.byTableNo = 1;
+    a.send(in);
+    PTGAME_HISTORY history{};
+    for (const auto& body : a.take())
+        if (is_game(body, bp::PTS_GAME_HISTORY))
+            history = *CMarshal::decode<PTGAME_HISTORY>(body);
+    EXPECT_EQ(DataManager::ByteToString_Euckr(history.szScoreBoard).value_or(""),
+              table(1).history().text());
+    run_until(1, TablePhase::BetTime);
+    EXPECT_EQ(bet(a, 1, Stk{0, 1'000, 0, 0, 0}).nResult, 1);
+    auto audit = runner->coups().audit();
+    EXPECT_TRUE(audit.ok()) << (audit.problems.empty() ? "" : audit.problems[0]);
+}
+
 }  // namespace
 }  // namespace bac::server::testing

@@ -43,6 +43,7 @@ TEST(TableSettingsOf, BadValuesStopTheServer) {
         "rounds.pace=0",
         "rounds.pace=\"fast\"",
         "rounds.cut_card_from_end=11",
+        "rounds.head_start_seconds=-1",
         "rng.seed=-1",
         "tables.list=[]",
         "tables.list=[{commission = 3}]",
