@@ -30,7 +30,9 @@ transport::ScramblerSettings scrambler_of(const ServerSettings& s) {
 struct GameSession::Codec {
     explicit Codec(GameSession& s)
         : reader([&s](std::span<const uint8_t> part) { s.on_part(part); }),
-          crypt(scrambler_of(s.ctx_.settings)) {}
+          crypt(scrambler_of(s.ctx_.settings)) {
+        reader.set_drop_sink([&s](std::string_view why) { s.on_dropped(why); });
+    }
 
     transport::FrameReader reader;
     transport::FrameWriter writer;
@@ -72,13 +74,6 @@ void GameSession::start_with_keys(Clock::time_point now, int64_t public_key, int
 void GameSession::on_message(std::span<const uint8_t> bytes, Clock::time_point now) {
     if (closing_) {
         return;
-    }
-    // A message that should start a frame but does not is garbage the reader will throw away;
-    // count it like any other bad frame.
-    if (codec_->reader.ring().GetValidCount() == 0 && bytes.size() >= KEY_SIZE &&
-        KEY_GETKEY(transport::load_u32(bytes.data())) != KEY_MAIN) {
-        ++stats_.messages_garbled;
-        failure("frame without the main marker");
     }
     in_message_ = true;
     const uint64_t accepted_before = stats_.frames_ok;
@@ -165,6 +160,14 @@ void GameSession::failure(const std::string& what) {
 void GameSession::bad_body(const std::string& what, std::span<const uint8_t> body) {
     ++stats_.bodies_bad;
     failure(fmt::format("{} (code {}, {} bytes)", what, body.empty() ? -1 : body[0], body.size()));
+}
+
+void GameSession::on_dropped(std::string_view why) {
+    ++stats_.frames_dropped;
+    if (why.find("main marker") != std::string_view::npos) {
+        ++stats_.messages_garbled;
+    }
+    failure(std::string(why));
 }
 
 void GameSession::on_part(std::span<const uint8_t> part) {
@@ -304,17 +307,12 @@ void GameSession::handle_request(std::span<const uint8_t> body) {
     if ((!request || request->sender != Sender::Anyone) && !account_id_) {
         return bad_body("request before login", body);
     }
-    if (game && !ctx_.tables.seated_at(*this, body[2])) {
-        spdlog::warn("game connection {}: game message {} for table {} where it is not seated", id_,
-                     body[1], body[2]);
-        return;
-    }
     if (!request) {
-        if (game) {
-            spdlog::warn("game connection {}: unknown game message {}", id_, body[1]);
-            return;
-        }
-        return bad_body("unknown request", body);
+        return bad_body(game ? "unknown game message" : "unknown request", body);
+    }
+    if (request->sender == Sender::Seated && !ctx_.tables.seated_at(*this, body[2])) {
+        return bad_body(fmt::format("game message for table {} where it is not seated", body[2]),
+                        body);
     }
     if (!request->run) {
         spdlog::debug("game connection {}: request 205/{} is not served yet", id_, body[1]);

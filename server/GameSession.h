@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/SessionRecords.h"
@@ -29,9 +30,9 @@ class ConnectionOutput {
 
 struct SessionStats {
     uint64_t frames_ok = 0;
-    uint64_t frames_dropped = 0;    // bad CRC, replayed or skipped sequence, bad length
+    uint64_t frames_dropped = 0;    // bad header or CRC, replayed or skipped sequence, too long
     uint64_t bodies_bad = 0;        // accepted frame, but a body we cannot take
-    uint64_t messages_garbled = 0;  // messages that did not start with a frame header
+    uint64_t messages_garbled = 0;  // of the dropped: frames without the main marker
 };
 
 class GameSession {
@@ -80,6 +81,8 @@ class GameSession {
     struct Request;
     void on_body(std::span<const uint8_t> body);
     void on_part(std::span<const uint8_t> part);
+    // The frame reader threw bytes away: a bad header or a message too long for its ring.
+    void on_dropped(std::string_view why);
     void failure(const std::string& what);
     void bad_body(const std::string& what, std::span<const uint8_t> body);
     void handle_request(std::span<const uint8_t> body);

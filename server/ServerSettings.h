@@ -43,6 +43,8 @@ struct ServerSettings {
     std::string tls_key;
 
     std::string database_path = "baccarat-server.db";
+    // How long a table whose store refused a write waits before it tries again.
+    double store_retry_seconds = 1.0;
 
     uint16_t scrambler_seed = 0x5A17;
     uint16_t scrambler_multiplier = 0x6D2B;

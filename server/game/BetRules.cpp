@@ -18,6 +18,10 @@ std::string_view bet_code_text(BetCode code) {
             return "Player and Banker cannot both be bet.";
         case BetCode::NothingToCancel:
             return "No bet to cancel.";
+        case BetCode::TablePaused:
+            return "Table paused: bets cannot be stored now.";
+        case BetCode::TooFast:
+            return "Too many bets at once. Try again.";
     }
     return "Refused.";
 }
@@ -76,10 +80,8 @@ BetCode check_cancel_part(bool betting_open, const Stakes& stakes, int position,
     if (!betting_open) {
         return BetCode::NotBettingTime;
     }
-    if (position < 0 || position >= kPositions || amount <= 0) {
-        return BetCode::BadAmount;
-    }
-    if (amount > stakes[position]) {
+    // No such position, or no amount that could lie there: nothing of the bettor's to take back.
+    if (position < 0 || position >= kPositions || amount <= 0 || amount > stakes[position]) {
         return BetCode::NothingToCancel;
     }
     return BetCode::Accepted;

@@ -17,6 +17,10 @@ enum class BetCode : std::int32_t {
     OverLimit = 5,
     PlayerAndBanker = 6,
     NothingToCancel = 7,
+    // The table cannot store bets now (its store refuses writes); it deals again by itself.
+    TablePaused = 8,
+    // More bets and cancels than one connection may send in a second.
+    TooFast = 9,
 };
 
 // The error text that goes with a refusal ("" when accepted).
@@ -40,7 +44,8 @@ BetCode check_bet(bool betting_open, Money balance, const Stakes& stakes, const 
 // Cancelling every stake: only while betting is open and only when a stake exists.
 BetCode check_cancel(bool betting_open, const Stakes& stakes);
 
-// Taking back `amount` from one position: a positive amount no larger than the stake there.
+// Taking back `amount` from one position: a valid position and a positive amount no larger than
+// the stake there; anything else is nothing to cancel.
 BetCode check_cancel_part(bool betting_open, const Stakes& stakes, int position, Money amount);
 
 }  // namespace bac::server

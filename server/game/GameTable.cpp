@@ -275,8 +275,9 @@ BetReply GameTable::place_bet(std::int64_t now_ms, BettorId id, std::string_view
     auto it = m_bettors.find(id);
     const Stakes current = it == m_bettors.end() ? Stakes{} : it->second.stakes;
     reply.my_totals = current;
-    reply.code =
-        check_bet(m_started && betting_open(), balance, current, amounts, m_settings.limits);
+    reply.code = m_held ? BetCode::TablePaused
+                        : check_bet(m_started && betting_open(), balance, current, amounts,
+                                    m_settings.limits);
     if (reply.code != BetCode::Accepted) {
         return reply;
     }
@@ -300,7 +301,7 @@ CancelReply GameTable::cancel_bets(std::int64_t now_ms, BettorId id) {
     auto it = m_bettors.find(id);
     const Stakes current = it == m_bettors.end() ? Stakes{} : it->second.stakes;
     reply.my_totals = current;
-    reply.code = check_cancel(m_started && betting_open(), current);
+    reply.code = m_held ? BetCode::TablePaused : check_cancel(m_started && betting_open(), current);
     if (reply.code != BetCode::Accepted) {
         return reply;
     }
@@ -323,7 +324,8 @@ CancelReply GameTable::cancel_bet_part(std::int64_t now_ms, BettorId id, int pos
     auto it = m_bettors.find(id);
     const Stakes current = it == m_bettors.end() ? Stakes{} : it->second.stakes;
     reply.my_totals = current;
-    reply.code = check_cancel_part(m_started && betting_open(), current, position, amount);
+    reply.code = m_held ? BetCode::TablePaused
+                        : check_cancel_part(m_started && betting_open(), current, position, amount);
     if (reply.code != BetCode::Accepted) {
         return reply;
     }
@@ -336,6 +338,33 @@ CancelReply GameTable::cancel_bet_part(std::int64_t now_ms, BettorId id, int pos
     }
     totals_changed(now_ms);
     return reply;
+}
+
+void GameTable::hold() {
+    // A coup given up after the cut card came out still counts as the one that showed it, so
+    // that the shoe ends one settled coup later as usual.
+    if (m_coup && m_cut_round == m_coup->round) {
+        m_cut_round = m_history.round();
+    }
+    m_held = true;
+    m_coup.reset();
+    m_bettors.clear();
+    m_totals = BetTotals{};
+    m_totals_pending = false;
+    m_phase = TablePhase::CalcWait;
+    m_deadline_ms = kNever;
+}
+
+void GameTable::resume(std::int64_t now_ms) {
+    if (!m_started || !m_held) {
+        return;
+    }
+    m_held = false;
+    if (shoe_finished()) {
+        enter_shuffle(now_ms);
+    } else {
+        enter_bet_time(now_ms, now_ms);
+    }
 }
 
 bool GameTable::has_stakes(BettorId id) const {

@@ -145,6 +145,14 @@ class GameTable {
     CancelReply cancel_bets(std::int64_t now_ms, BettorId id);
     CancelReply cancel_bet_part(std::int64_t now_ms, BettorId id, int position, Money amount);
 
+    // The store cannot keep this table's coups: the coup in progress is given up (its stakes are
+    // for the store to give back), betting closes, and the table deals nothing until resume().
+    // It may be called from inside a sink call; the table stops once that call returns.
+    void hold();
+    // Deals again from now_ms: a new betting phase, or a new shoe when this one is finished.
+    void resume(std::int64_t now_ms);
+    bool held() const { return m_held; }
+
     // A bettor with stakes in the running coup may not leave before it is settled.
     bool has_stakes(BettorId id) const;
     Stakes stakes_of(BettorId id) const;
@@ -189,6 +197,7 @@ class GameTable {
     TableSink& m_sink;
 
     bool m_started = false;
+    bool m_held = false;
     TablePhase m_phase = TablePhase::Shuffle;
     std::int64_t m_phase_start_ms = 0;
     std::int64_t m_deadline_ms = kNever;

@@ -196,4 +196,13 @@ PTGAME_BET_CANCEL_PART_RESULT make_bet_cancel_part_result(const GameTable& table
     return r;
 }
 
+PTSYSMSG_NOTIFY make_paused_notice(const GameTable& table) {
+    PTSYSMSG_NOTIFY r;
+    r.nMsgType = kSysMsgTablePaused;
+    r.nSubData = table.settings().table_no;
+    put_text(r.szMsg, "Table " + std::to_string(table.settings().table_no) +
+                          " paused; this round's stakes go back.");
+    return r;
+}
+
 }  // namespace bac::server

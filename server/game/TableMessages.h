@@ -4,9 +4,14 @@
 #include <cstdint>
 
 #include "game/GameTable.h"
+#include "protocol/SessionRecords.h"
 #include "protocol/TableRecords.h"
 
 namespace bac::server {
+
+// The kind of system message that tells the players at a table that it paused (the client
+// shows every kind alike); nSubData carries the table number.
+inline constexpr std::int32_t kSysMsgTablePaused = 10100;
 
 PTGAME_STATE make_state(const GameTable& table, std::int64_t now_ms);
 PTGAME_HISTORY make_history(const GameTable& table);
@@ -25,6 +30,9 @@ PTGAME_BET_RESULT make_bet_result(const GameTable& table, const BetReply& reply,
                                   Money points_after);
 PTGAME_BET_CANCEL_RESULT make_bet_cancel_result(const GameTable& table, const CancelReply& reply,
                                                 Money points_after);
+// The pop-up that tells the players at a table that it paused and that the stakes of the
+// coup it gave up go back.
+PTSYSMSG_NOTIFY make_paused_notice(const GameTable& table);
 PTGAME_BET_CANCEL_PART_RESULT make_bet_cancel_part_result(const GameTable& table,
                                                           const CancelReply& reply, int position,
                                                           Money amount, Money points_after);

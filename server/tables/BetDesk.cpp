@@ -1,5 +1,6 @@
 #include "server/tables/BetDesk.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "game/TableMessages.h"
@@ -10,12 +11,16 @@ namespace bac::server {
 
 std::optional<Money> BetDesk::book(Table& t, int64_t id, Money delta, const Stakes& stakes_after) {
     try {
-        return coups_.change_stakes(t.coup_id, id, delta, stakes_after);
+        if (auto after = coups_.change_stakes(t.coup_id, id, delta, stakes_after)) {
+            return after;
+        }
+        // The table checked the points; the store holds fewer than the table was told.
+        t.channel.pause(fmt::format("account {} holds fewer points than its bet", id));
     } catch (const std::exception& e) {
-        spdlog::error("table {}: storing a stake change of {} for account {} failed: {}",
-                      t.number(), delta, id, e.what());
-        return std::nullopt;
+        t.channel.pause(
+            fmt::format("storing a stake change of {} for account {}: {}", delta, id, e.what()));
     }
+    return std::nullopt;
 }
 
 void BetDesk::bet(GameSession& session, Table& t, const PTGAME_BET& req) {
@@ -33,29 +38,23 @@ void BetDesk::bet(GameSession& session, Table& t, const PTGAME_BET& req) {
         if (auto after = book(t, id, -reply.debit, reply.my_totals)) {
             points = *after;
         } else {
-            // Nothing was debited, so the table must not hold the stake either.
-            for (int i = 0; i < kPositions; ++i) {
-                if (reply.accepted[i] > 0) {
-                    t.game.cancel_bet_part(clock_(), id, i, reply.accepted[i]);
-                }
-            }
-            reply = BetReply{BetCode::NotEnoughPoints, {}, t.game.stakes_of(id), 0};
+            // Nothing was debited, and the paused table holds no stakes: what this coup took
+            // goes back through the refund queue.
+            reply = BetReply{BetCode::TablePaused, {}, {}, 0};
         }
     }
     session.send_body(CMarshal::getByteFromObject(make_bet_result(t.game, reply, points)));
 }
 
-Money BetDesk::book_cancel(Table& t, const Account& account, CancelReply& reply,
-                           const Stakes& taken) {
+Money BetDesk::book_cancel(Table& t, const Account& account, CancelReply& reply) {
     if (reply.code != BetCode::Accepted) {
         return account.points;
     }
     if (auto after = book(t, account.id, reply.refund, reply.my_totals)) {
         return *after;
     }
-    // Nothing was given back: the stakes go back where they lay.
-    t.game.place_bet(clock_(), account.id, account.name, kMaxStake, taken);
-    reply = CancelReply{BetCode::NothingToCancel, 0, t.game.stakes_of(account.id)};
+    // Nothing was given back here; the paused table's refund gives back every stake of the coup.
+    reply = CancelReply{BetCode::TablePaused, 0, {}};
     return account.points;
 }
 
@@ -64,9 +63,8 @@ void BetDesk::cancel(GameSession& session, Table& t) {
     if (!account) {
         return;
     }
-    const Stakes before = t.game.stakes_of(account->id);
     CancelReply reply = t.game.cancel_bets(clock_(), account->id);
-    const Money points = book_cancel(t, *account, reply, before);
+    const Money points = book_cancel(t, *account, reply);
     session.send_body(CMarshal::getByteFromObject(make_bet_cancel_result(t.game, reply, points)));
 }
 
@@ -78,11 +76,7 @@ void BetDesk::cancel_part(GameSession& session, Table& t, const PTGAME_BET_CANCE
     }
     CancelReply reply =
         t.game.cancel_bet_part(clock_(), account->id, req.byBetPosition, req.nCancelMoney);
-    Stakes taken{};
-    if (reply.code == BetCode::Accepted) {
-        taken[req.byBetPosition] = req.nCancelMoney;
-    }
-    const Money points = book_cancel(t, *account, reply, taken);
+    const Money points = book_cancel(t, *account, reply);
     session.send_body(CMarshal::getByteFromObject(
         make_bet_cancel_part_result(t.game, reply, req.byBetPosition, req.nCancelMoney, points)));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The bets and cancels of the players at a table: the table's rules decide, the store books the
 // accepted change with its ledger row, and the player is answered with the points it holds. A
-// change the store refuses is taken back at the table, so the table and the store never part.
+// change the store refuses pauses the table (TableChannel::pause), whose coup is then refunded
+// whole, so the table and the store never part.
 
 #include "game/GameTable.h"
 #include "protocol/TableRecords.h"
@@ -24,11 +25,12 @@ class BetDesk {
     void cancel_part(GameSession& session, Table& t, const PTGAME_BET_CANCEL_PART& req);
 
   private:
-    // Books a stake change the table has made; nullopt (logged) when the store refused it.
+    // Books a stake change the table has made; nullopt, with the table paused, when the store
+    // refused it.
     std::optional<Money> book(Table& t, int64_t id, Money delta, const Stakes& stakes_after);
-    // Books an accepted cancel, or undoes it at the table when the store refused; the points
-    // the answer shows.
-    Money book_cancel(Table& t, const Account& account, CancelReply& reply, const Stakes& taken);
+    // Books an accepted cancel (the reply turns into a refusal when the store refused); the
+    // points the answer shows.
+    Money book_cancel(Table& t, const Account& account, CancelReply& reply);
 
     AccountStore& store_;
     CoupStore& coups_;

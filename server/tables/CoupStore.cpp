@@ -209,13 +209,22 @@ int CoupStore::refund_unsettled() {
         }
     }
     for (int64_t id : open) {
-        refund_coup(id);
+        if (!refund_coup(id)) {
+            throw std::runtime_error(fmt::format("coup {} changed while it was refunded", id));
+        }
     }
     return static_cast<int>(open.size());
 }
 
-std::vector<std::pair<int64_t, Money>> CoupStore::refund_coup(int64_t coup_id) {
+std::optional<std::vector<std::pair<int64_t, Money>>> CoupStore::refund_coup(int64_t coup_id) {
     SQLite::Transaction tx(db_);
+    {
+        SQLite::Statement q(db_, "SELECT state FROM coups WHERE id = ?");
+        q.bind(1, coup_id);
+        if (!q.executeStep() || q.getColumn(0).getString() != "open") {
+            return std::nullopt;
+        }
+    }
     std::vector<std::pair<int64_t, Money>> owed;
     {
         SQLite::Statement q(db_, "SELECT account_id, stakes FROM coup_bets WHERE coup_id = ?");

@@ -52,8 +52,9 @@ class CoupStore {
     // Gives back the stakes of every coup that was never settled; returns how many coups.
     int refund_unsettled();
     // Gives back the stakes of one open coup in one transaction; each bettor's account and
-    // points after. Throws when the store refuses, leaving the coup open.
-    std::vector<std::pair<int64_t, Money>> refund_coup(int64_t coup_id);
+    // points after, or nullopt when the coup is not open (nothing to give back). Throws when the
+    // store refuses, leaving the coup open.
+    std::optional<std::vector<std::pair<int64_t, Money>>> refund_coup(int64_t coup_id);
     // The shoe number a table's next shoe should carry, so that numbers run on across restarts.
     int64_t next_shoe_no(int table_no);
 

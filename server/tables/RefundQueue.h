@@ -17,7 +17,7 @@ class RefundQueue {
     RefundQueue(AccountStore& store, CoupStore& coups, const Seating& seating)
         : store_(store), coups_(coups), seating_(seating) {}
 
-    void add(std::int64_t coup_id) { due_.push_back(coup_id); }
+    void add(std::int64_t coup_id) { due_.push_back({coup_id, 0}); }
     // Refunds every coup the store now takes; the others wait for the next call.
     void retry();
     bool empty() const { return due_.empty(); }
@@ -26,7 +26,11 @@ class RefundQueue {
     AccountStore& store_;
     CoupStore& coups_;
     const Seating& seating_;
-    std::vector<std::int64_t> due_;
+    struct Due {
+        std::int64_t coup_id;
+        int tries;
+    };
+    std::vector<Due> due_;
 };
 
 }  // namespace bac::server

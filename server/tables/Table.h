@@ -36,8 +36,12 @@ struct Table {
     // Armed at the game's next deadline (nullptr when the tables are polled, in tests).
     std::unique_ptr<TableTimer> timer;
     std::int64_t armed_ms = GameTable::kNever;
-    // The stored coup whose betting is open or whose deal runs; 0 before the first bet start.
+    // The stored coup whose betting is open or whose deal runs; 0 when there is none (before the
+    // first bet start, and while the table is paused).
     std::int64_t coup_id = 0;
+    // While the game is held because the store refused a write: when to try again, and since when.
+    std::int64_t retry_due_ms = GameTable::kNever;
+    std::int64_t paused_since_ms = 0;
     std::set<GameSession*> seated;
 };
 

@@ -1,5 +1,6 @@
 #include "server/tables/TableChannel.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
 #include "game/TableMessages.h"
@@ -29,8 +30,14 @@ void TableChannel::on_shuffle(const GameTable& table) {
 
 void TableChannel::on_bet_start(const GameTable& table, std::uint16_t remain_ms) {
     links_.refunds.retry();
-    t_.coup_id = links_.coups.open_coup(table.settings().table_no, table.shoe_no(),
-                                        table.history().round() + 1, table.settings().commission);
+    t_.coup_id = 0;
+    try {
+        t_.coup_id =
+            links_.coups.open_coup(table.settings().table_no, table.shoe_no(),
+                                   table.history().round() + 1, table.settings().commission);
+    } catch (const std::exception& e) {
+        return pause(fmt::format("opening a coup: {}", e.what()));
+    }
     links_.seating.send_to_table(t_, body_of(make_bet_start(table, remain_ms)));
 }
 
@@ -51,11 +58,7 @@ void TableChannel::on_coup_settled(const GameTable& table, const CoupSettlement&
     } catch (const std::exception& e) {
         // The coup stays open in the store: its stakes go back as soon as the store takes
         // the refund (at the latest on the next start), not at some later restart only.
-        spdlog::error("table {}: settling coup {} failed: {}", table.settings().table_no,
-                      t_.coup_id, e.what());
-        links_.refunds.add(t_.coup_id);
-        links_.refunds.retry();
-        return;
+        return pause(fmt::format("settling coup {}: {}", t_.coup_id, e.what()));
     }
     for (std::size_t i = 0; i < settlement.bettors.size(); ++i) {
         const BettorSettlement& b = settlement.bettors[i];
@@ -80,6 +83,37 @@ void TableChannel::on_history(const GameTable& table) {
 
 void TableChannel::on_bet_totals(const GameTable& table, const BetTotals& totals) {
     links_.seating.send_to_table(t_, body_of(make_bet_alarm(table, totals)));
+}
+
+void TableChannel::pause(const std::string& why) {
+    const bool was_paused = t_.retry_due_ms != GameTable::kNever;
+    const std::int64_t now = links_.clock();
+    if (t_.coup_id != 0) {
+        links_.refunds.add(t_.coup_id);
+        t_.coup_id = 0;
+    }
+    t_.game.hold();
+    t_.retry_due_ms = now + links_.retry_ms;
+    if (was_paused) {
+        spdlog::debug("table {}: still paused: {}", t_.number(), why);
+        return;
+    }
+    t_.paused_since_ms = now;
+    spdlog::error("table {}: paused, the store refused a write ({}); trying again every {} ms",
+                  t_.number(), why, links_.retry_ms);
+    links_.refunds.retry();
+    links_.seating.send_to_table(t_, body_of(make_paused_notice(t_.game)));
+}
+
+void TableChannel::try_resume() {
+    links_.refunds.retry();
+    const std::int64_t now = links_.clock();
+    t_.game.resume(now);
+    if (!t_.game.held()) {
+        t_.retry_due_ms = GameTable::kNever;
+        spdlog::info("table {}: deals again after {} ms paused", t_.number(),
+                     now - t_.paused_since_ms);
+    }
 }
 
 }  // namespace bac::server

@@ -1,9 +1,16 @@
 #pragma once
 // Turns one table's announcements into messages to its players (and lobby updates to everyone)
 // and into the store's coup rows: a coup is opened at its bet start and settled at the end of
-// its deal; a settlement the store refuses goes to the refund queue.
+// its deal.
+//
+// When the store refuses one of the table's writes, the table pauses: the coup in progress is
+// given up and its stakes go to the refund queue, the players are told, and the table tries again
+// on its own clock; once the store opens a new coup, betting starts afresh. A coup's row is never
+// written again after it was given up.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "game/GameTable.h"
 
@@ -21,6 +28,9 @@ class TableChannel final : public TableSink {
         CoupStore& coups;
         const Seating& seating;
         RefundQueue& refunds;
+        std::function<std::int64_t()> clock;
+        // How long a paused table waits before it tries the store again.
+        std::int64_t retry_ms = 1'000;
     };
 
     TableChannel(Table& table, const Links& links) : t_(table), links_(links) {}
@@ -33,6 +43,12 @@ class TableChannel final : public TableSink {
     void on_settle(const GameTable& table) override;
     void on_history(const GameTable& table) override;
     void on_bet_totals(const GameTable& table, const BetTotals& totals) override;
+
+    // The store refused one of this table's writes (why says which): pause as described above.
+    void pause(const std::string& why);
+    // A paused table whose retry is due: refunds what waits, then opens betting again (which
+    // pauses again when the store still refuses).
+    void try_resume();
 
   private:
     Table& t_;

@@ -5,6 +5,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 
 #include "game/TableMessages.h"
@@ -78,7 +79,8 @@ TableRunner::TableRunner(const ServerSettings& settings, AccountStore& store, Cl
       desk_(store, coups_, clock_),
       head_start_ms_(static_cast<std::int64_t>(settings.head_start_seconds * 1000)) {
     const RoundSettings round = round_settings_of(settings);
-    const TableChannel::Links links{coups_, seating_, refunds_};
+    const TableChannel::Links links{coups_, seating_, refunds_, clock_,
+                                    std::llround(settings.store_retry_seconds * 1000.0)};
     for (const auto& ts : table_settings_of(settings)) {
         tables_.push_back(std::make_unique<Table>(
             ts, round,
@@ -124,12 +126,34 @@ void TableRunner::poll() {
 }
 
 void TableRunner::touch(Table& t) {
-    t.game.advance(clock_());
+    try {
+        if (!t.game.held()) {
+            t.game.advance(clock_());
+        } else if (clock_() >= t.retry_due_ms) {
+            t.channel.try_resume();
+        }
+    } catch (const std::exception& e) {
+        // Whatever went wrong, the table must not stop for good: it pauses and tries again.
+        spdlog::critical("table {}: {}", t.number(), e.what());
+        t.channel.pause(e.what());
+    }
     arm(t);
 }
 
+std::int64_t TableRunner::due_of(const Table& t) {
+    return t.game.held() ? t.retry_due_ms : t.game.next_deadline_ms();
+}
+
+std::int64_t TableRunner::next_deadline_ms() const {
+    std::int64_t due = GameTable::kNever;
+    for (const auto& t : tables_) {
+        due = std::min(due, due_of(*t));
+    }
+    return due;
+}
+
 void TableRunner::arm(Table& t) {
-    const std::int64_t due = t.game.next_deadline_ms();
+    const std::int64_t due = due_of(t);
     if (!t.timer || due == t.armed_ms) {
         return;
     }
@@ -145,11 +169,7 @@ void TableRunner::arm(Table& t) {
             return;  // re-armed or stopped
         }
         t.armed_ms = GameTable::kNever;
-        try {
-            touch(t);
-        } catch (const std::exception& e) {
-            spdlog::critical("table {}: {}", t.game.settings().table_no, e.what());
-        }
+        touch(t);
     });
 }
 

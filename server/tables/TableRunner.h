@@ -48,6 +48,9 @@ class TableRunner final : public TableHooks {
     void stop();
     // Runs every table up to the clock's now.
     void poll();
+    // The earliest time at which poll() has something to do: a deadline of a table, or the
+    // retry of a paused one.
+    std::int64_t next_deadline_ms() const;
 
     std::vector<LobbyTable> lobby() override;
     int32_t table_in(GameSession& session, uint8_t table_no) override;
@@ -70,6 +73,7 @@ class TableRunner final : public TableHooks {
     Table* find(uint8_t table_no) const;
     void touch(Table& t);
     void arm(Table& t);
+    static std::int64_t due_of(const Table& t);
 
     CoupStore coups_;
     Clock clock_;

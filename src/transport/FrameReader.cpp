@@ -53,6 +53,9 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     // the length inside the int the ring takes and gives the direct path the same limit.
     if (data.size() > static_cast<size_t>(RECV_RING_LIMIT - 1) - held_) {
         spdlog::error("PutData Error");
+        if (drop_sink_) {
+            drop_sink_("message longer than the receive ring");
+        }
         return;
     }
     std::span<const uint8_t> rest = data;
@@ -93,7 +96,7 @@ void FrameReader::feed(std::span<const uint8_t> data) {
     if (!rest.empty()) {
         const Cut step = cut(rest.data(), rest.size());
         if (step.dropped) {
-            drop();
+            drop(step.why);
             return;
         }
         left = rest.size() - step.used;
@@ -118,7 +121,7 @@ bool FrameReader::finish_held(std::span<const uint8_t>& rest) {
         taken += missing_;
         const Cut step = cut(frameBuffer_.data() + start, held_ + taken - start);
         if (step.dropped) {
-            drop();
+            drop(step.why);
             return false;
         }
         start += step.used;
@@ -172,10 +175,13 @@ void FrameReader::deliver_gathered() {
     }
 }
 
-void FrameReader::drop() {
+void FrameReader::drop(const char* why) {
     recvBuffer.SetEmpty();
     held_ = 0;
     gathering_ = false;
+    if (drop_sink_) {
+        drop_sink_(why);
+    }
 }
 
 void FrameReader::deliver(std::span<const uint8_t> body) {
@@ -217,7 +223,7 @@ FrameReader::Cut FrameReader::cut_with(const uint8_t* const begin, size_t size, 
         }
         const uint32_t mainKey = load_u32(at);
         if (KEY_GETKEY(mainKey) != KEY_MAIN) {
-            return {true, 0, 0};
+            return {true, 0, 0, "frame without the main marker"};
         }
         mainKeyLength = KEY_GETLENGTH(mainKey);
         const size_t frame = KEY_SIZE + mainKeyLength;
@@ -226,7 +232,7 @@ FrameReader::Cut FrameReader::cut_with(const uint8_t* const begin, size_t size, 
             // connection. (A whole frame cannot be that long: no message is.)
             if (frame > static_cast<size_t>(RECV_RING_LIMIT - 1)) {
                 report_frame_too_long(mainKeyLength);
-                return {true, 0, 0};
+                return {true, 0, 0, "frame longer than the receive ring"};
             }
             return {false, frame - held, static_cast<size_t>(at - begin)};
         }
@@ -248,18 +254,18 @@ FrameReader::Cut FrameReader::cut_with(const uint8_t* const begin, size_t size, 
             // the next frame's bytes or bytes never received.
             if (left < static_cast<size_t>(KEY_SIZE)) [[unlikely]] {
                 report_part_header_cut(left);
-                return {true, 0, 0};
+                return {true, 0, 0, "part header cut off by its frame"};
             }
             const uint32_t partKey = load_u32(at);
             at += KEY_SIZE;
             if (KEY_GETKEY(partKey) != KEY_PART) [[unlikely]] {
-                return {true, 0, 0};
+                return {true, 0, 0, "part without the part marker"};
             }
             const size_t partLength = KEY_GETLENGTH(partKey);
             if (partLength > left - KEY_SIZE || partLength > static_cast<size_t>(PART_STAGING_SIZE))
                 [[unlikely]] {
                 report_part_overrun(partLength, left - KEY_SIZE);
-                return {true, 0, 0};
+                return {true, 0, 0, "part that overruns its frame"};
             }
             deliver(std::span<const uint8_t>(at, partLength));
             at += partLength;

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "transport/CircularBuffer.h"
@@ -41,14 +42,19 @@ class FrameReader {
     void feed(std::span<const uint8_t> data);
     // Forgets everything held (a fresh ring, no frame in progress).
     void reset();
+    // Told what was wrong each time bytes are thrown away (a bad header, a message too long for
+    // the ring), so that the server can count it against the connection that sent them.
+    using DropSink = std::function<void(std::string_view why)>;
+    void set_drop_sink(DropSink sink) { drop_sink_ = std::move(sink); }
 
     const CircularBuffer& ring() const { return recvBuffer; }
 
   private:
     struct Cut {
-        bool dropped;    // a bad header: everything held is to be dropped
-        size_t missing;  // otherwise: bytes still needed before cutting can go on
-        size_t used;     // and the bytes cut, whole frames from the front
+        bool dropped;               // a bad header: everything held is to be dropped
+        size_t missing;             // otherwise: bytes still needed before cutting can go on
+        size_t used;                // and the bytes cut, whole frames from the front
+        const char* why = nullptr;  // what was wrong, when dropped
     };
     // Cuts every whole frame from the front of the size bytes at begin.
     Cut cut(const uint8_t* begin, size_t size);
@@ -56,7 +62,7 @@ class FrameReader {
     Cut cut_with(const uint8_t* begin, size_t size, Deliver&& deliver);
     void deliver(std::span<const uint8_t> body);
     // Discards everything held after a bad header.
-    void drop();
+    void drop(const char* why);
     // Cuts the frame the ring holds from a copy, taking the bytes it lacks from the front of rest.
     // True when every held byte is cut (rest then starts after the bytes taken); false when the
     // reader dropped everything or the message ended first (the ring then holds it all).
@@ -66,6 +72,7 @@ class FrameReader {
     void deliver_gathered();
 
     Sink sink_;
+    DropSink drop_sink_;
     // Set instead of sink_: the socket's own path, a direct call per body.
     PacketQueue* queue_ = nullptr;
     CircularBuffer recvBuffer{MAX_PACKET_RECV, RECV_RING_LIMIT};

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -278,6 +279,62 @@ TEST_F(GameSessionTest, BadInputIsDroppedCountedAndNeverTouchesTheAccount) {
               std::tie(before.music, before.voice, before.sound));
     EXPECT_EQ(store.ledger(id).size(), ledger_before);
     EXPECT_TRUE(c.take().empty());  // nothing was answered
+}
+
+// Whatever a frame or a table message gets wrong, it counts: the connection that keeps sending
+// it is closed, and every line names the connection.
+TEST_F(GameSessionTest, EveryKindOfBadInputCountsTowardsTheClose) {
+    struct Case {
+        const char* what;
+        std::function<std::vector<uint8_t>(TestClient&)> make;
+    };
+    auto frame_of = [](TestClient& c, std::vector<uint8_t> body) {
+        c.socket.Send(body);
+        return c.take_frames().at(0);
+    };
+    const Case cases[] = {
+        {"part without its marker",
+         [&](TestClient& c) {
+             auto f = frame_of(c, {bp::PTC_KEEPALIVE});
+             f[7] = 0x00;  // the high byte of the part header's marker
+             return f;
+         }},
+        {"message longer than the receive ring",
+         [&](TestClient&) { return std::vector<uint8_t>(9'000, 0x20); }},
+        {"short bet",
+         [&](TestClient& c) {
+             return frame_of(c, {bp::PTS_GAME_BCR_PROTOCOL, bp::PTC_GAME_BET, 3, 0x10});
+         }},
+        {"unknown game code",
+         [&](TestClient& c) {
+             return frame_of(c, {bp::PTS_GAME_BCR_PROTOCOL, 99, 3});
+         }},
+        {"bet at a table where the player does not sit",
+         [&](TestClient& c) {
+             PTGAME_BET bet;
+             bet.byTableNo = 4;
+             bet.nBetData[1] = 100;
+             return frame_of(c, CMarshal::getByteFromObject(bet));
+         }},
+    };
+    uint64_t id = 1;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        TestClient c(ctx, id);
+        login(c, "case" + std::to_string(id));
+        PTTABLE_IN in;
+        in.byTableNo = 3;
+        c.send(in);
+        c.take();
+        const int named = log.count(fmt::format("game connection {} from", id));
+        for (int i = 0; i <= GameSession::kMaxFailures; ++i) {
+            EXPECT_FALSE(c.closed_with) << i;
+            c.session.on_message(k.make(c), c.now);
+        }
+        EXPECT_EQ(c.closed_with, GameSession::kCloseTooManyFailures);
+        EXPECT_GT(log.count(fmt::format("game connection {} from", id)), named);
+        ++id;
+    }
 }
 
 TEST_F(GameSessionTest, AFloodOfSmallFramesNeitherCrashesNorChangesTheAccount) {

@@ -34,6 +34,7 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_FALSE(shipped.wallet_manual);
     EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
     EXPECT_EQ(shipped.database_path, def.database_path);
+    EXPECT_EQ(shipped.store_retry_seconds, def.store_retry_seconds);
     EXPECT_EQ(shipped.starting_points, def.starting_points);
     EXPECT_EQ(shipped.starting_tokens, def.starting_tokens);
     EXPECT_EQ(shipped.request_expiry_seconds, def.request_expiry_seconds);

@@ -107,10 +107,11 @@ TEST(BetRules, CheckCancels) {
         {false, kPosPlayer, 500, BetCode::NotBettingTime},
         {true, kPosPlayer, 501, BetCode::NothingToCancel},
         {true, kPosBanker, 100, BetCode::NothingToCancel},
-        {true, kPosPlayer, 0, BetCode::BadAmount},
-        {true, kPosPlayer, -500, BetCode::BadAmount},
-        {true, -1, 100, BetCode::BadAmount},
-        {true, kPositions, 100, BetCode::BadAmount},
+        {true, kPosPlayer, 0, BetCode::NothingToCancel},
+        {true, kPosPlayer, -500, BetCode::NothingToCancel},
+        {true, -1, 100, BetCode::NothingToCancel},
+        {true, kPositions, 100, BetCode::NothingToCancel},
+        {true, 255, 100, BetCode::NothingToCancel},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(check_cancel_part(c.open, some, c.position, c.amount), c.code)

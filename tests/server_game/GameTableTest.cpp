@@ -234,7 +234,7 @@ TEST(GameTable, RefusedRequestsChangeNothing) {
          [&] { return t.cancel_bet_part(6'000, 1, kPosTie, 500).code; }},
         {"undo more than lies", BetCode::NothingToCancel,
          [&] { return t.cancel_bet_part(6'000, 1, kPosPlayer, 600).code; }},
-        {"undo of a position that is none", BetCode::BadAmount,
+        {"undo of a position that is none", BetCode::NothingToCancel,
          [&] { return t.cancel_bet_part(6'000, 1, 9, 500).code; }},
         {"clear without bets", BetCode::NothingToCancel,
          [&] { return t.cancel_bets(6'000, 2).code; }},

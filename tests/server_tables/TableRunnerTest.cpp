@@ -1,6 +1,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -372,6 +373,9 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
     std::mt19937_64 rng(20261223);
     std::vector<TestClient*> ps = {&player("p0"), &player("p1"), &player("p2"), &player("p3")};
     std::vector<int64_t> last_points(ps.size(), 100'000);
+    // Game messages go to the table each player sits at: any other counts against the
+    // connection, which this walk is not about.
+    std::vector<uint8_t> seat(ps.size());
     auto pick = [&](std::initializer_list<int64_t> v) { return *(v.begin() + rng() % v.size()); };
     auto note = [&](size_t i) {
         for (const auto& body : ps[i]->take()) {
@@ -381,6 +385,11 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
                 last_points[i] = CMarshal::decode<PTGAME_BET_CANCEL_RESULT>(body)->nPoint;
             } else if (is_game(body, bp::PTS_GAME_BET_CANCEL_PART_RESULT)) {
                 last_points[i] = CMarshal::decode<PTGAME_BET_CANCEL_PART_RESULT>(body)->nPoint;
+            } else if (body.size() >= 2 && body[0] == bp::PTS_TABLE_IN_RESULT) {
+                auto in = CMarshal::decode<PTTABLE_IN_RESULT>(body);
+                if (in && in->nResult == 1) {
+                    seat[i] = in->byTableNo;
+                }
             } else if (is_game(body, bp::PTS_GAME_FINAL_BET_RESULT)) {
                 last_points[i] = CMarshal::decode<PTGAME_PLAY_FINAL_BETRESULT>(body)->nPoint;
             }
@@ -388,6 +397,7 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
     };
     for (size_t i = 0; i < ps.size(); ++i) {
         enter(*ps[i], static_cast<uint8_t>(1 + i % 2));
+        seat[i] = static_cast<uint8_t>(1 + i % 2);
     }
     for (int op = 0; op < 3'000; ++op) {
         const size_t i = rng() % ps.size();
@@ -396,7 +406,7 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
             case 0:
             case 1: {
                 PTGAME_BET b;
-                b.byTableNo = table_no;
+                b.byTableNo = seat[i];
                 for (auto& v : b.nBetData) {
                     v = rng() % 3 == 0 ? pick({0, 100, 1'000, 5'000, 20'000, -1, 100'001}) : 0;
                 }
@@ -405,13 +415,13 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
             }
             case 2: {
                 PTGAME_BET_CANCEL c;
-                c.byTableNo = table_no;
+                c.byTableNo = seat[i];
                 ps[i]->send(c);
                 break;
             }
             case 3: {
                 PTGAME_BET_CANCEL_PART c;
-                c.byTableNo = table_no;
+                c.byTableNo = seat[i];
                 c.byBetPosition = static_cast<uint8_t>(rng() % 6);
                 c.nCancelMoney = pick({100, 1'000, 5'000, -1});
                 ps[i]->send(c);
@@ -447,37 +457,69 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
     }
 }
 
-// When the store cannot book a change, the table takes it back and the answer says refused.
-TEST_F(TablesFixture, AChangeTheStoreCannotBookIsUndone) {
+// When the store cannot book a bet or a cancel, the answer says the table paused, the table
+// gives up its coup, and every stake of it comes back once the store takes writes again.
+TEST_F(TablesFixture, AChangeTheStoreCannotBookPausesTheTableAndRefundsTheCoup) {
     auto& a = player("alice");
     enter(a, 1);
-    run_until(1, TablePhase::BetTime);
-    ASSERT_EQ(bet(a, 1, Stk{0, 2'000, 0, 0, 0}).nResult, 1);
     const int64_t id = store->login("alice", 0).id;
-    const int64_t before = points("alice");
-    store->db().exec(
-        "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
-        "SELECT RAISE(ABORT, 'disk full'); END");
-
-    EXPECT_NE(bet(a, 1, Stk{0, 1'000, 0, 0, 0}).nResult, 1);
-    PTGAME_BET_CANCEL_PART part;
-    part.byTableNo = 1;
-    part.byBetPosition = 1;
-    part.nCancelMoney = 500;
-    a.send(part);
-    auto pr = answer<PTGAME_BET_CANCEL_PART_RESULT>(a);
-    EXPECT_NE(pr.nResult, 1);
-    EXPECT_EQ(pr.nPoint, before);
-    PTGAME_BET_CANCEL all;
-    all.byTableNo = 1;
-    a.send(all);
-    EXPECT_NE(answer<PTGAME_BET_CANCEL_RESULT>(a).nResult, 1);
-
-    EXPECT_EQ(table(1).stakes_of(id), (Stk{0, 2'000, 0, 0, 0}));
-    EXPECT_EQ(table(1).snapshot(now_ms).totals.money[1], 2'000);
-    EXPECT_EQ(points("alice"), before);
-    store->db().exec("DROP TRIGGER no_more");
-    EXPECT_TRUE(runner->coups().audit().ok());
+    const int64_t start = points("alice");
+    struct Case {
+        const char* what;
+        std::function<int32_t()> send;  // the answer's nResult; its nPoint must be unchanged
+    };
+    int64_t shown = -1;
+    const Case cases[] = {
+        {"bet",
+         [&] {
+             auto r = bet(a, 1, Stk{0, 1'000, 0, 0, 0});
+             shown = r.nPoint;
+             return r.nResult;
+         }},
+        {"partial cancel",
+         [&] {
+             PTGAME_BET_CANCEL_PART part;
+             part.byTableNo = 1;
+             part.byBetPosition = 1;
+             part.nCancelMoney = 500;
+             a.send(part);
+             auto r = answer<PTGAME_BET_CANCEL_PART_RESULT>(a);
+             shown = r.nPoint;
+             return r.nResult;
+         }},
+        {"cancel",
+         [&] {
+             PTGAME_BET_CANCEL all;
+             all.byTableNo = 1;
+             a.send(all);
+             auto r = answer<PTGAME_BET_CANCEL_RESULT>(a);
+             shown = r.nPoint;
+             return r.nResult;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run_until(1, TablePhase::BetTime);
+        ASSERT_EQ(bet(a, 1, Stk{0, 2'000, 0, 0, 0}).nResult, 1);
+        store->db().exec(
+            "CREATE TRIGGER no_more BEFORE INSERT ON ledger BEGIN "
+            "SELECT RAISE(ABORT, 'disk full'); END");
+        EXPECT_EQ(c.send(), static_cast<int32_t>(BetCode::TablePaused));
+        EXPECT_EQ(shown, start - 2'000);
+        EXPECT_TRUE(table(1).held());
+        EXPECT_EQ(table(1).stakes_of(id), Stk{});
+        EXPECT_EQ(table(1).snapshot(now_ms).totals.money[1], 0);
+        EXPECT_EQ(points("alice"), start - 2'000);
+        store->db().exec("DROP TRIGGER no_more");
+        for (int i = 0; i < 20 && table(1).held(); ++i) {
+            step();  // to the retry: the refund, then a new coup
+        }
+        EXPECT_FALSE(table(1).held());
+        EXPECT_EQ(points("alice"), start);
+        EXPECT_EQ(answer<PTBALANCE_RESULT>(a).nPoint, start);
+        auto audit = runner->coups().audit();
+        EXPECT_TRUE(audit.ok()) << (audit.problems.empty() ? "" : audit.problems[0]);
+    }
 }
 
 // A settlement the store cannot book leaves the coup open; its stakes go back, and the bettor

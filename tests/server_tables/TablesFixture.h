@@ -97,13 +97,10 @@ class TablesFixture : public ::testing::Test {
 
     const GameTable& table(uint8_t no) { return *runner->table(no); }
 
-    // Moves the clock to the next deadline of any table and runs them.
+    // Moves the clock to the next deadline of any table (or the retry of a paused one) and runs
+    // them.
     void step() {
-        int64_t due = GameTable::kNever;
-        for (uint8_t n = 1; n <= runner->table_count(); ++n) {
-            due = std::min(due, table(n).next_deadline_ms());
-        }
-        now_ms = std::max(now_ms, due);
+        now_ms = std::max(now_ms, runner->next_deadline_ms());
         runner->poll();
     }
     void run_until(uint8_t no, TablePhase phase) {
