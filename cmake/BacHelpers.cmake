@@ -19,7 +19,7 @@ function(bac_test)
   if(BAC_MODE STREQUAL "tsan" AND NOT T_TSAN)
     return()
   endif()
-  if(NOT (BAC_MODE STREQUAL "test" OR BAC_MODE STREQUAL "tsan"))
+  if(NOT BAC_MODE MATCHES "^(test|tsan|dev)$")
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
@@ -36,9 +36,14 @@ function(bac_test)
 endfunction()
 
 # bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir])
-# A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest.
+# A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest. The dev build
+# compiles its files without linking, so that an editor has their flags.
 function(bac_fuzz)
   cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(BAC_MODE STREQUAL "dev")
+    bac_fuzz_objects(${F_NAME} "${F_SOURCES}" "${F_LIBS}")
+    return()
+  endif()
   if(NOT BAC_MODE STREQUAL "fuzz")
     return()
   endif()
@@ -55,12 +60,33 @@ function(bac_fuzz)
   add_dependencies(bac_check ${F_NAME})
 endfunction()
 
+# The fuzz targets' files compiled by g++: the one header they take from clang is reached
+# through a folder of its own, so that none of clang's other headers shadows g++'s.
+function(bac_fuzz_objects name sources libs)
+  set(dir ${CMAKE_BINARY_DIR}/fuzz-include)
+  if(NOT EXISTS ${dir}/fuzzer)
+    file(GLOB provider /usr/lib/llvm-*/lib/clang/*/include/fuzzer/FuzzedDataProvider.h)
+    if(NOT provider)
+      message(STATUS "no FuzzedDataProvider.h (clang): the fuzz targets are left out")
+      return()
+    endif()
+    list(GET provider -1 provider)
+    get_filename_component(from ${provider} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(CREATE_LINK ${from} ${dir}/fuzzer SYMBOLIC)
+  endif()
+  add_library(${name} OBJECT ${sources})
+  target_link_libraries(${name} PRIVATE ${libs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} SYSTEM PRIVATE ${dir})
+endfunction()
+
 # bac_bench(NAME name SOURCES ... LIBS ... [COUNT_ALLOCATIONS]): a Google Benchmark program
 # (release build only). COUNT_ALLOCATIONS links the operator new that counts every allocation
 # (bench/support/AllocationCounter.h).
 function(bac_bench)
   cmake_parse_arguments(B "COUNT_ALLOCATIONS" "NAME" "SOURCES;LIBS" ${ARGN})
-  if(NOT BAC_MODE STREQUAL "release")
+  if(NOT BAC_MODE MATCHES "^(release|dev)$")
     return()
   endif()
   if(B_COUNT_ALLOCATIONS)
@@ -75,7 +101,7 @@ endfunction()
 
 # True when libraries and programs (not only tests) belong to this build tree.
 function(bac_builds_programs out)
-  if(BAC_MODE STREQUAL "test" OR BAC_MODE STREQUAL "release")
+  if(BAC_MODE MATCHES "^(test|release|dev)$")
     set(${out} TRUE PARENT_SCOPE)
   else()
     set(${out} FALSE PARENT_SCOPE)
