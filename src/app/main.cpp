@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     context.urls = &urls;
     context.platform = &info;
     context.android = &android;
+    platform::RandomSource random(platform::RandomSource::system_seed());
+    context.random = &random;
     context.websocket = net::make_websocket_factory(ws_settings);
     scene.set_context(&context);
 #ifdef BAC_HAS_WINDOW

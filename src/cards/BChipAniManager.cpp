@@ -76,9 +76,9 @@ void BChipAniManager::MoveChip(Node& objChip, const Node& objForm, const Node& o
     const auto* face = objForm.get_in_children<platform::Sprite>(true);
     if (face && item->sprite)
         item->sprite->set_sprite_name(face->sprite_name());
-    std::uniform_real_distribution<float> spread(0.f, BChipItem::kSpread);
-    const float rx = spread(random_);
-    const float ry = spread(random_);
+    platform::RandomSource& random = *context().random;
+    const float rx = random.uniform(0.f, BChipItem::kSpread);
+    const float ry = random.uniform(0.f, BChipItem::kSpread);
     item->MoveChip(objForm, objTo, rx, ry);
 }
 

@@ -4,7 +4,6 @@
 // cleared for the next round.
 #include <array>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 #include "platform/CallbackList.h"
@@ -43,9 +42,6 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
 
     // Chips lying on a position (0 to 4); 0 for any other index.
     std::size_t ChipCount(int iPos) const;
-    // Fixes the spread of the landing points, for repeatable runs.
-    void seed(std::uint32_t value) { random_.seed(value); }
-
     void awake() override;
     void remap(const platform::CloneMap& map) override;
     bool configure(const nlohmann::json& fields, std::string& error) override;
@@ -59,7 +55,6 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
             effectPlay(id);
     }
     platform::FieldPaths paths_{"parent", "removeObjPos"};
-    std::mt19937 random_{std::random_device{}()};
 };
 
 }  // namespace bac

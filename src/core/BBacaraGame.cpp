@@ -39,7 +39,7 @@ std::string text_of(const Text<N>& field) {
 }  // namespace
 
 BBacaraGame* BBacaraGame::Inst(Scene& scene) {
-    return find_host_component(instance, scene, kHostName);
+    return find_host_component<BBacaraGame>(scene, kHostName);
 }
 
 void BBacaraGame::set_transport(WebGameSocket* transport) {
@@ -129,7 +129,7 @@ login::QrCodemaker* BBacaraGame::qr() const {
 }
 
 void BBacaraGame::on_application_quit() {
-    instance.reset();
+    forget_host_component(*this);
 }
 
 bool BBacaraGame::configure(const nlohmann::json& f, std::string& error) {

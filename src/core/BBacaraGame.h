@@ -49,8 +49,7 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     static constexpr const char* kType = "BBacaraGame";
     static constexpr const char* kHostName = "SingletonGame";
 
-    static inline platform::Ref<BBacaraGame> instance;
-    // The controller on "SingletonGame" (throws SingletonHostMissing without the host).
+    // The controller on the scene's "SingletonGame" (throws SingletonHostMissing without the host).
     static BBacaraGame* Inst(platform::Scene& scene);
 
     platform::Ref<ui::BSetDlg> m_BSetDlg;

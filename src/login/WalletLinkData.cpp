@@ -7,6 +7,7 @@
 namespace bac::login {
 
 WalletLinkData& WalletLinkData::Inst(platform::Scene& scene) {
+    auto& instance = platform::host_component_cache<WalletLinkData>(scene);
     if (WalletLinkData* d = instance.get())
         return *d;
     // A scene file may already carry it; only a host without one gets a fresh component.
@@ -15,7 +16,7 @@ WalletLinkData& WalletLinkData::Inst(platform::Scene& scene) {
             instance = platform::Ref<WalletLinkData>(d);
             return *d;
         }
-    return *platform::find_or_create_host_component(instance, scene, kHost);
+    return *platform::find_or_create_host_component<WalletLinkData>(scene, kHost);
 }
 
 }  // namespace bac::login

@@ -35,12 +35,9 @@ class WalletLinkData : public platform::Cloneable<WalletLinkData, platform::Comp
     Myinfo myinfo;
     LoginSettings settings;
 
-    // The instance on "_Singleton"; made there (and the host with it) when missing.
+    // The scene's instance on "_Singleton"; made there (and the host with it) when missing.
     static WalletLinkData& Inst(platform::Scene& scene);
     WalletAddress addresses() const { return WalletAddress(settings.wallet); }
-
-  private:
-    static inline platform::Ref<WalletLinkData> instance;
 };
 
 }  // namespace bac::login

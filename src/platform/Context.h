@@ -7,6 +7,7 @@
 #include "platform/HttpClient.h"
 #include "platform/PlatformInfo.h"
 #include "platform/QrEncoder.h"
+#include "platform/RandomSource.h"
 #include "platform/Scene.h"
 #include "platform/SoundOut.h"
 #include "platform/Tweener.h"
@@ -25,6 +26,7 @@ struct Context {
     UrlOpener* urls = nullptr;
     PlatformInfo* platform = nullptr;
     AndroidBridge* android = nullptr;
+    RandomSource* random = nullptr;
     WebSocketFactory websocket;
 };
 

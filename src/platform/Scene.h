@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Math.h"
@@ -89,6 +91,11 @@ class Scene {
     // Delivers on_application_quit to every component of the tree.
     void application_quit();
 
+    // The one T of this scene, made on first use and gone with the scene: what the services'
+    // Inst accessors cache, so that two scenes side by side never hand out each other's.
+    template <class T>
+    T& service();
+
   private:
     friend class Node;
     std::vector<std::unique_ptr<Node>> roots_;
@@ -100,6 +107,15 @@ class Scene {
     std::map<std::string, SpriteSize, std::less<>> sprites_;
     Context* context_ = nullptr;
     Ref<Node> hovered_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 };
+
+template <class T>
+T& Scene::service() {
+    auto& slot = services_[std::type_index(typeid(T))];
+    if (!slot)
+        slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
 
 }  // namespace bac::platform

@@ -9,6 +9,10 @@ namespace bac::session {
 
 using namespace bac::platform;
 
+Singletons& Singletons::Inst(Scene& scene) {
+    return scene.service<Singletons>();
+}
+
 void Singletons::Add(Component& component) {
     singletons.emplace_back(&component);
     BroadcastMessage("CreateSingleton", std::any(std::string(component.type_name())));
@@ -16,9 +20,10 @@ void Singletons::Add(Component& component) {
 
 namespace {
 
-void broadcast(std::string_view name, const std::any* param) {
+void broadcast(const std::vector<Ref<Component>>& registered, std::string_view name,
+               const std::any* param) {
     // A receiver may register more; walk what is there now.
-    const auto list = Singletons::singletons;
+    const auto list = registered;
     for (const auto& ref : list)
         if (Component* c = ref.get())
             c->node().broadcast_message(name, param);
@@ -26,12 +31,12 @@ void broadcast(std::string_view name, const std::any* param) {
 
 }  // namespace
 
-void Singletons::BroadcastMessage(std::string_view methodName) {
-    broadcast(methodName, nullptr);
+void Singletons::BroadcastMessage(std::string_view methodName) const {
+    broadcast(singletons, methodName, nullptr);
 }
 
-void Singletons::BroadcastMessage(std::string_view methodName, const std::any& parameter) {
-    broadcast(methodName, &parameter);
+void Singletons::BroadcastMessage(std::string_view methodName, const std::any& parameter) const {
+    broadcast(singletons, methodName, &parameter);
 }
 
 void Singletons::DestroyAll(const std::vector<std::string>* exclude_names) {

@@ -44,7 +44,7 @@ BSoundManager::BSoundManager() {
 }
 
 BSoundManager* BSoundManager::Inst(Scene& scene) {
-    return platform::find_host_component(instance, scene, kHostName);
+    return platform::find_host_component<BSoundManager>(scene, kHostName);
 }
 
 SoundOut* BSoundManager::out() const {
@@ -124,7 +124,7 @@ void BSoundManager::SetEffectVolume(float v) {
 }
 
 void BSoundManager::on_application_quit() {
-    instance.reset();
+    forget_host_component(*this);
 }
 
 void BSoundManager::describe(nlohmann::json& out) const {

@@ -21,8 +21,7 @@ class BSoundManager : public platform::Cloneable<BSoundManager, platform::Behavi
     static constexpr const char* kType = "BSoundManager";
     static constexpr const char* kHostName = "SingletonGame";
 
-    static inline platform::Ref<BSoundManager> instance;
-    // The manager on "SingletonGame"; nullptr when the host has none. Throws
+    // The manager on the scene's "SingletonGame"; nullptr when the host has none. Throws
     // platform::SingletonHostMissing when the scene has no such host.
     static BSoundManager* Inst(platform::Scene& scene);
 

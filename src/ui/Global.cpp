@@ -8,7 +8,7 @@
 namespace bac::ui {
 
 Global* Global::Inst(platform::Scene& scene) {
-    return platform::find_or_create_host_component(instance, scene, kHostName);
+    return platform::find_or_create_host_component<Global>(scene, kHostName);
 }
 
 Global* Global::Inst(const platform::Context& context) {
@@ -16,8 +16,7 @@ Global* Global::Inst(const platform::Context& context) {
 }
 
 void Global::on_application_quit() {
-    if (instance.raw() == this)
-        instance.reset();
+    platform::forget_host_component(*this);
 }
 
 std::uint64_t magnitude_of(std::int64_t v) {

@@ -1,6 +1,6 @@
 #pragma once
 // The shared utility object: money and time texts. It lives on the scene object "__Singleton"
-// (made on first use) and is reached through Inst.
+// (made on first use) and is reached through Inst, one per scene.
 
 #include <cstdint>
 #include <string>
@@ -18,12 +18,6 @@ class Global : public platform::Cloneable<Global, platform::Behaviour> {
   public:
     static constexpr const char* kType = "Global";
     static constexpr const char* kHostName = "__Singleton";
-
-    static inline platform::Ref<Global> instance;
-    static inline bool bWrite = false;
-    static inline std::string strFileName;
-    static inline std::string strExecutePath = "./execute/";
-    static inline std::string m_strCmd;
 
     // Finds "__Singleton" (or makes it), adds a fresh Global when the cached one is gone.
     static Global* Inst(platform::Scene& scene);

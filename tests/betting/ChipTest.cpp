@@ -41,7 +41,6 @@ struct Table {
         env.load(kScene);
         chips = env.at("PanelRoom/chipAniManager").get<BChipAniManager>();
         chips->effectPlay = [this](int id) { effects.push_back(id); };
-        chips->seed(7);
     }
     Node* bet(int pos, const char* button) {
         return chips->MakeChip(env.at("PanelRoom/delChip2"), env.at(button), pos);

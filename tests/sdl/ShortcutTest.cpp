@@ -11,7 +11,6 @@
 #include <stdexcept>
 
 #include "SdlTestEnv.h"
-#include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
 #include "platform/Label.h"
 #include "platform/ScrollView.h"
@@ -268,8 +267,8 @@ struct RoundShortcuts : Shortcuts {
         bac::test::load_client_scene(env);
         game = core::BBacaraGame::Inst(env.scene);
         // Chips land with a random spread. Where two translucent chips overlap, a pixel of the
-        // two paths may round 3 levels apart; a fixed spread keeps the run the same every time.
-        env.at("PanelRoom/chipAniManager").get<BChipAniManager>()->seed(1);
+        // two paths may round 3 levels apart; the environment's fixed seed keeps the run the
+        // same every time.
         Shortcuts::SetUp();
         window->renderer().set_stacking(
             {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "../sdl/SdlTestEnv.h"
-#include "cards/BChipAniManager.h"
 #include "core/BBacaraGame.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "support/ClientScene.h"
@@ -25,9 +24,8 @@ struct TableDraw : WindowFixture {
         bac::test::load_client_scene(env);
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
-        // Chips land with a random spread; a fixed one keeps the 1,000 chip from covering the
-        // 5,000 chip that the test looks for.
-        env.at("PanelRoom/chipAniManager").get<BChipAniManager>()->seed(1);
+        // Chips land with a random spread; the environment's fixed seed keeps the 1,000 chip
+        // from covering the 5,000 chip that the test looks for.
         WindowFixture::SetUp();
         env.step(1.0 / 60);
         PTTABLE_IN_RESULT in;

@@ -17,21 +17,17 @@ namespace {
 class Neighbour : public Cloneable<Neighbour, Behaviour> {
   public:
     static constexpr const char* kType = "Neighbour";
-    static inline Ref<Neighbour> instance;
-    static Neighbour* Inst(Scene& s) {
-        return find_or_create_host_component(instance, s, "__Singleton");
-    }
+    static Neighbour* Inst(Scene& s) { return find_or_create_host_component<Neighbour>(s, "__Singleton"); }
 };
 
 // A service that belongs to a scene object and is never made by its accessor.
 class Controller : public Cloneable<Controller, Behaviour> {
   public:
     static constexpr const char* kType = "Controller";
-    static inline Ref<Controller> instance;
-    static Controller* Inst(Scene& s) { return find_host_component(instance, s, "SingletonGame"); }
+    static Controller* Inst(Scene& s) { return find_host_component<Controller>(s, "SingletonGame"); }
 };
 
-// Each test uses its own type, so the statics of one do not leak into another.
+// Each test uses its own type, so that nothing of one could leak into another.
 template <int N>
 class Plugin : public Cloneable<Plugin<N>, SingletonBase<Plugin<N>>> {
   public:
@@ -70,7 +66,7 @@ TEST(Singleton, ADestroyedInstanceIsEmptyAndFoundAgain) {
     Global* second = Global::Inst(env.scene);
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(env.scene.find("__Singleton"));
-    EXPECT_EQ(Global::instance.get(), second);
+    EXPECT_EQ(host_component_cache<Global>(env.scene).get(), second);
 }
 
 TEST(Singleton, SceneOwnedServiceIsTakenNeverMade) {
@@ -91,18 +87,18 @@ TEST(Singleton, SceneOwnedServiceIsTakenNeverMade) {
 
 TEST(SingletonBase, HandsOutTheFirstRegisteredComponentOnly) {
     bac::test::LogCapture log{spdlog::level::info};
-    EXPECT_EQ(Plugin<1>::Inst(), nullptr);  // none yet, and no warning
-    EXPECT_TRUE(log.lines().empty());
     HeadlessEnv env;
+    EXPECT_EQ(Plugin<1>::Inst(env.scene), nullptr);  // none yet, and no warning
+    EXPECT_TRUE(log.lines().empty());
     auto& first = env.scene.create_root("a").add<Plugin<1>>();
     auto& second = env.scene.create_root("b").add<Plugin<1>>();
-    EXPECT_EQ(Plugin<1>::Inst(), &first);
+    EXPECT_EQ(Plugin<1>::Inst(env.scene), &first);
     env.scene.destroy(second.node());
     env.step(0.016);
-    EXPECT_EQ(Plugin<1>::Inst(), &first);  // another component's end leaves the instance
+    EXPECT_EQ(Plugin<1>::Inst(env.scene), &first);  // another component's end leaves the instance
     env.scene.destroy(first.node());
     env.step(0.016);
-    EXPECT_EQ(Plugin<1>::Get(), nullptr);
+    EXPECT_EQ(Plugin<1>::Get(env.scene), nullptr);
     auto lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("Singleton Instance 'Plugin' destroy."), std::string::npos);
@@ -113,13 +109,13 @@ TEST(SingletonBase, RefusesDuringQuitWithAWarningPerCall) {
     HeadlessEnv env;
     auto& kept = env.scene.create_root("kept").add<Plugin<2>>();
     env.loop.quit();
-    EXPECT_TRUE(Plugin<2>::applicationIsQuitting);
-    EXPECT_EQ(Plugin<2>::Inst(), &kept);  // what it has it still hands out
+    EXPECT_TRUE(Plugin<2>::state(env.scene).applicationIsQuitting);
+    EXPECT_EQ(Plugin<2>::Inst(env.scene), &kept);  // what it has it still hands out
     env.scene.destroy(kept.node());
     env.step(0.016);
     const auto before = log.lines().size();
-    EXPECT_EQ(Plugin<2>::Inst(), nullptr);
-    EXPECT_EQ(Plugin<2>::Inst(), nullptr);
+    EXPECT_EQ(Plugin<2>::Inst(env.scene), nullptr);
+    EXPECT_EQ(Plugin<2>::Inst(env.scene), nullptr);
     auto lines = log.lines();
     ASSERT_EQ(lines.size(), before + 2);
     EXPECT_NE(lines.back().find("Singleton Instance 'Plugin' already destroyed on application "
@@ -139,38 +135,38 @@ class Listener : public Cloneable<Listener, Component> {
 
 TEST(Singletons, BroadcastReachesEachHostAndItsChildren) {
     HeadlessEnv env;
-    Singletons::DestroyAll(nullptr);
+    Singletons& registry = Singletons::Inst(env.scene);
     std::vector<std::string> heard;
     Node& a = env.scene.create_root("A");
     a.add<Listener>().heard = &heard;
     a.add_child("child").add<Listener>().heard = &heard;
-    Singletons::Add(*a.get<Listener>());
+    registry.Add(*a.get<Listener>());
     EXPECT_EQ(heard, (std::vector<std::string>{"A CreateSingleton Listener",
                                                "child CreateSingleton Listener"}));
     Node& b = env.scene.create_root("B");
     b.add<Listener>().heard = &heard;
-    Singletons::Add(*b.get<Listener>());
+    registry.Add(*b.get<Listener>());
     heard.clear();
-    Singletons::BroadcastMessage("Ping", std::any(std::string("x")));
+    registry.BroadcastMessage("Ping", std::any(std::string("x")));
     EXPECT_EQ(heard.size(), 3u);
 
     // Excluding every registered object destroys nothing but still empties the list.
     std::vector<std::string> all = {"A", "B"};
-    Singletons::DestroyAll(&all);
-    EXPECT_TRUE(Singletons::singletons.empty());
+    registry.DestroyAll(&all);
+    EXPECT_TRUE(registry.singletons.empty());
     EXPECT_NE(env.scene.find("A"), nullptr);
     EXPECT_NE(env.scene.find("B"), nullptr);
 
-    Singletons::Add(*a.get<Listener>());
-    Singletons::Add(*b.get<Listener>());
+    registry.Add(*a.get<Listener>());
+    registry.Add(*b.get<Listener>());
     std::vector<std::string> keep_b = {"B"};
-    Singletons::DestroyAll(&keep_b);
+    registry.DestroyAll(&keep_b);
     EXPECT_EQ(env.scene.find("A"), nullptr);
     EXPECT_NE(env.scene.find("B"), nullptr);
-    Singletons::Add(*b.get<Listener>());
-    Singletons::DestroyAll(nullptr);  // no list: nothing destroyed
+    registry.Add(*b.get<Listener>());
+    registry.DestroyAll(nullptr);  // no list: nothing destroyed
     EXPECT_NE(env.scene.find("B"), nullptr);
-    EXPECT_TRUE(Singletons::singletons.empty());
+    EXPECT_TRUE(registry.singletons.empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ Context make_context(HeadlessEnv& e) {
     c.urls = &e.urls;
     c.platform = &e.platform;
     c.android = &e.android;
+    c.random = &e.random;
     c.websocket = [](const std::string&) { return std::unique_ptr<WebSocketClient>(); };
     return c;
 }

@@ -23,6 +23,7 @@ namespace bac::platform {
 
 class HeadlessEnv {
   public:
+    static constexpr std::uint32_t kRandomSeed = 1;
     explicit HeadlessEnv(std::int64_t start_local_ticks = ManualClock::kDefaultStartTicks);
 
     ManualClock clock;
@@ -34,6 +35,8 @@ class HeadlessEnv {
     HeadlessPlatformInfo platform;
     RecordingAndroidBridge android;
     RecordingQrEncoder qr;
+    // Seeded the same for every test, so a test draws the same chances run after run.
+    RandomSource random{kRandomSeed};
     ComponentRegistry registry;
     Context context;
     FrameLoop loop;
