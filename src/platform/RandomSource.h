@@ -15,7 +15,9 @@ class RandomSource {
 
     void seed(std::uint32_t value) { engine_.seed(value); }
     // Uniform in [lo, hi).
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(engine_); }
+    float uniform(float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(engine_);
+    }
 
   private:
     std::mt19937 engine_;

@@ -17,14 +17,18 @@ namespace {
 class Neighbour : public Cloneable<Neighbour, Behaviour> {
   public:
     static constexpr const char* kType = "Neighbour";
-    static Neighbour* Inst(Scene& s) { return find_or_create_host_component<Neighbour>(s, "__Singleton"); }
+    static Neighbour* Inst(Scene& s) {
+        return find_or_create_host_component<Neighbour>(s, "__Singleton");
+    }
 };
 
 // A service that belongs to a scene object and is never made by its accessor.
 class Controller : public Cloneable<Controller, Behaviour> {
   public:
     static constexpr const char* kType = "Controller";
-    static Controller* Inst(Scene& s) { return find_host_component<Controller>(s, "SingletonGame"); }
+    static Controller* Inst(Scene& s) {
+        return find_host_component<Controller>(s, "SingletonGame");
+    }
 };
 
 // Each test uses its own type, so that nothing of one could leak into another.
