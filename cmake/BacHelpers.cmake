@@ -12,6 +12,14 @@ function(bac_add_subdirs dir)
   endforeach()
 endfunction()
 
+# The shared test helpers, included as "support/<name>.h", and the two folders that
+# support/SourcePath.h finds files and programs in.
+function(bac_test_support target)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE BAC_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               BAC_TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endfunction()
+
 # bac_test(NAME name SOURCES ... LIBS ... [TSAN] [LABELS ...])
 # A GoogleTest executable registered with ctest. In the tsan build only tests marked TSAN exist.
 function(bac_test)
@@ -24,14 +32,12 @@ function(bac_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Shared test helpers are included as "support/<name>.h".
-  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  bac_test_support(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_brief=1)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
-                       ENVIRONMENT "BAC_SOURCE_DIR=${CMAKE_SOURCE_DIR};BAC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   add_dependencies(bac_check ${T_NAME})
 endfunction()
 
@@ -50,7 +56,7 @@ function(bac_fuzz)
   add_executable(${F_NAME} ${F_SOURCES})
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-  target_include_directories(${F_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  bac_test_support(${F_NAME})
   set(args -runs=${BAC_FUZZ_RUNS} -max_len=4096 -seed=1)
   if(F_CORPUS)
     list(APPEND args ${F_CORPUS})
@@ -77,7 +83,7 @@ function(bac_fuzz_objects name sources libs)
   endif()
   add_library(${name} OBJECT ${sources})
   target_link_libraries(${name} PRIVATE ${libs})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  bac_test_support(${name})
   target_include_directories(${name} SYSTEM PRIVATE ${dir})
 endfunction()
 
@@ -96,7 +102,8 @@ function(bac_bench)
   endif()
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
-  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
+  bac_test_support(${B_NAME})
 endfunction()
 
 # True when libraries and programs (not only tests) belong to this build tree.

@@ -26,6 +26,7 @@
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SpriteCatalogue.h"
 #include "platform/sdl/Window.h"
+#include "support/SourcePath.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 #include "ui/PopupMamager.h"
@@ -54,7 +55,7 @@ long resident_kb() {
 // plate and three derived roads full of marks, a dozen labels and an open pop-up.
 void build_busy_scene(HeadlessEnv& env) {
     bac::app::register_client_components(env.registry);
-    env.load(read_file(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/popup.json"));
+    env.load(read_file(bac::test::source_path("assets/scene/popup.json")));
     Node& table = env.scene.create_root("PanelRoom");
     auto& back = table.add<Sprite>();
     back.set_sprite_name("table_back");
@@ -113,7 +114,7 @@ void build_busy_scene(HeadlessEnv& env) {
 // a table whose shoe is far along, with the scoreboard panel open over it (five roads full).
 void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
     bac::app::register_client_components(env.registry);
-    const std::string dir = std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/";
+    const std::string dir = bac::test::source_path("assets/scene/");
     for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
         env.load_file(dir + f);
     bac::app::connect_client(env.scene);

@@ -19,6 +19,7 @@
 #include "ui/UiComponents.h"
 #ifdef BAC_BENCH_WINDOW
 #include "platform/sdl/Window.h"
+#include "support/SourcePath.h"
 #endif
 
 namespace {
@@ -36,8 +37,7 @@ struct Table {
         ui::register_ui_components(env.registry);
         roads::register_road_components(env.registry);
         table::register_table_components(env.registry);
-        const char* src = std::getenv("BAC_SOURCE_DIR");
-        env.load_file(std::string(src ? src : BAC_SOURCE_DIR_DEFAULT) + "/assets/scene/room.json");
+        env.load_file(test::source_path("assets/scene/room.json"));
         room = BRoom::Find(env.scene);
 #ifdef BAC_BENCH_WINDOW
         if (render) {

@@ -12,6 +12,7 @@
 #include "session/BIndexDefind.h"
 #include "support/LogCapture.h"
 #include "support/RecordingRoomHost.h"
+#include "support/SourcePath.h"
 #include "table/BRoom.h"
 #include "transport/CMarshal.h"
 
@@ -82,8 +83,7 @@ struct Room {
     BRoom* room = nullptr;
     Room() {
         app::register_client_components(env.registry);
-        const char* src = std::getenv("BAC_SOURCE_DIR");
-        env.load_file(std::string(src ? src : ".") + "/assets/scene/popup.json");
+        env.load_file(test::source_path("assets/scene/popup.json"));
         env.load(scene());
         room = env.at("PanelRoom").get<BRoom>();
         room->SetHost(&host);

@@ -13,6 +13,7 @@
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "platform/headless/MemoryWebSocket.h"
+#include "support/SourcePath.h"
 #include "transport/CMarshal.h"
 #include "transport/JvCrypt.h"
 #include "transport/WebGameSocket.h"
@@ -32,8 +33,7 @@ struct Client {
 
     explicit Client(const std::string& extra_scene = {}) {
         app::register_client_components(env.registry);
-        const char* src = std::getenv("BAC_SOURCE_DIR");
-        const std::string dir = std::string(src ? src : ".") + "/assets/scene/";
+        const std::string dir = source_path("assets/scene/");
         for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
             env.load_file(dir + f);
         if (!extra_scene.empty())

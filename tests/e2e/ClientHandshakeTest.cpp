@@ -17,6 +17,7 @@
 #include "protocol/SessionRecords.h"
 #include "support/ChildProcess.h"
 #include "support/ControlClient.h"
+#include "support/SourcePath.h"
 #include "support/TempDir.h"
 #include "transport/CMarshal.h"
 #include "transport/FrameFormat.h"
@@ -136,11 +137,11 @@ std::string client_program() {
 TEST(ClientEndToEnd, LoginButtonHandshakeKeepaliveAndRefusalWith4403) {
     FakeGameServer server;
     server.start();
-    const std::string src = std::getenv("BAC_SOURCE_DIR");
     const std::string feeds = "http://127.0.0.1:" + std::to_string(bac::test::unused_port());
     bac::test::TempDir dir("bac-e2e");
     ControlClient client({client_program(), "--headless", "--control", "--config",
-                          src + "/config/client.toml", "--assets", src + "/assets/scene", "--set",
+                          bac::test::source_path("config/client.toml"), "--assets",
+                          bac::test::source_path("assets/scene"), "--set",
                           "endpoints.game_server=ws://127.0.0.1:" + std::to_string(server.port()),
                           "--set", "endpoints.feed_origin=" + feeds},
                          dir.file("client.log"));

@@ -15,6 +15,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ControlClient.h"
+#include "support/SourcePath.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -68,9 +69,8 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
         const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
 
-        const std::string src = std::getenv("BAC_SOURCE_DIR");
         ControlClient c({bac::test::built_program("src/app/baccarat-client"), "--headless",
-                         "--control", "--assets", src + "/assets/scene", "--set",
+                         "--control", "--assets", bac::test::source_path("assets/scene"), "--set",
                          "endpoints.game_server=" + urls.url("game"), "--set",
                          "endpoints.feed_origin=" + urls.url("feeds"), "--set",
                          "endpoints.wallet_origin=" + urls.url("wallet"), "--set",

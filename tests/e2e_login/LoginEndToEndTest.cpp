@@ -26,6 +26,7 @@
 #include "support/ChildProcess.h"
 #include "support/ControlClient.h"
 #include "support/QrDecode.h"
+#include "support/SourcePath.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +95,6 @@ struct Rig {
     bac::test::TempDir temp{"bac-e2e-login"};
     fs::path dir = temp.path();
     std::string client_program = bac::test::built_program("src/app/baccarat-client");
-    std::string src = std::getenv("BAC_SOURCE_DIR");
     std::unique_ptr<ChildProcess> server;
     int game = 0, feeds = 0, wallet = 0;
 
@@ -146,9 +146,9 @@ ip = "10.99.99.99"
             "--headless",
             "--control",
             "--config",
-            src + "/config/client.toml",
+            bac::test::source_path("config/client.toml"),
             "--assets",
-            src + "/assets/scene",
+            bac::test::source_path("assets/scene"),
             "--set",
             "endpoints.game_server=ws://127.0.0.1:" + std::to_string(game),
             "--set",

@@ -14,6 +14,7 @@
 #include "login/WalletLinkData.h"
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/SourcePath.h"
 #include "ui/PopupMamager.h"
 #include "ui/PoupOkCancle.h"
 
@@ -47,8 +48,7 @@ class MessageLog : public platform::Cloneable<MessageLog, platform::Component> {
 };
 
 std::string asset(const char* name) {
-    const char* src = std::getenv("BAC_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/assets/scene/" + name;
+    return test::source_path(std::string("assets/scene/") + name);
 }
 
 struct Lobby {

@@ -4,6 +4,7 @@
 
 #include "login/LoginComponents.h"
 #include "platform/Label.h"
+#include "support/SourcePath.h"
 #include "ui/PopupBase.h"
 #include "ui/UiComponents.h"
 
@@ -19,8 +20,7 @@ LoginScene::LoginScene(platform::PlatformKind kind, std::string app_version,
         before_load(env);
     ui::register_ui_components(env.registry);
     login::register_login_components(env.registry);
-    const char* src = std::getenv("BAC_SOURCE_DIR");
-    const std::string dir = std::string(src ? src : ".") + "/assets/scene/";
+    const std::string dir = test::source_path("assets/scene/");
     env.load_file(dir + "popup.json");
     env.load_file(dir + "login.json");
     env.load_file(dir + "qr.json");

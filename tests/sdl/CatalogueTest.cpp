@@ -13,6 +13,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
 #include "support/LogCapture.h"
+#include "support/SourcePath.h"
 
 namespace bac::platform::sdl::test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(Catalogue, EverySpriteTheSceneFilesNameIsDrawn) {
         }
     };
     for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"}) {
-        std::ifstream in(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/" + f);
+        std::ifstream in(bac::test::source_path(std::string("assets/scene/") + f));
         walk(nlohmann::json::parse(in));
     }
     ASSERT_GT(named.size(), 20u);

@@ -17,6 +17,7 @@
 #include "platform/Label.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
+#include "support/SourcePath.h"
 
 namespace bac::platform::sdl::test {
 namespace {
@@ -28,7 +29,7 @@ struct LoginScreen : WindowFixture {
     void SetUp() override {
         WindowFixture::SetUp();
         app::register_client_components(env.registry);
-        const std::string dir = std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/";
+        const std::string dir = bac::test::source_path("assets/scene/");
         for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
             env.load_file(dir + f);
         app::connect_client(env.scene);

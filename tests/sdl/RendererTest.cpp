@@ -18,6 +18,7 @@
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SpriteCatalogue.h"
+#include "support/SourcePath.h"
 #include "ui/PopupMamager.h"
 #include "ui/UiComponents.h"
 
@@ -159,7 +160,7 @@ std::string read_file(const std::string& path) {
 
 TEST_F(Renderer, ScreenshotsOfEveryPopupKindAndTheQrPopupShowTheirKoreanText) {
     ui::register_ui_components(env.registry);
-    env.load(read_file(std::string(BAC_SOURCE_DIR_STR) + "/assets/scene/popup.json"));
+    env.load(read_file(bac::test::source_path("assets/scene/popup.json")));
     window->sprites().register_sizes(env.scene);
     env.step(0.02);
     auto* manager = env.at("PanelPopupM").get<ui::PopupMamager>();

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "server/ServerSettings.h"
+#include "support/SourcePath.h"
 #include "support/TempDir.h"
 
 namespace bac::server {
@@ -19,9 +20,7 @@ ServerSettings load_ok(const std::optional<std::string>& file, std::vector<std::
 }
 
 TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
-    const char* src = std::getenv("BAC_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    auto shipped = load_ok(std::string(src) + "/config/server.toml", {});
+    auto shipped = load_ok(bac::test::source_path("config/server.toml"), {});
     ServerSettings def;
     EXPECT_EQ(shipped.listen_game.host, "127.0.0.1");
     EXPECT_EQ(shipped.listen_game.port, 14103);

@@ -28,6 +28,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/SourcePath.h"
 
 extern char** environ;
 
@@ -45,12 +46,6 @@ inline constexpr Duration kStopGuard = std::chrono::seconds(30);
 // What is left of `deadline`, never below zero.
 inline Duration time_left(Clock::time_point deadline) {
     return std::max(Duration(0), std::chrono::duration_cast<Duration>(deadline - Clock::now()));
-}
-
-// A program of this build tree by its path below the tree's top, which the test runner names.
-inline std::string built_program(const std::string& relative) {
-    const char* bin = std::getenv("BAC_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/" + relative;
 }
 
 class ChildProcess {

@@ -8,6 +8,7 @@
 #include "app/ClientScene.h"
 #include "core/BBacaraGame.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/SourcePath.h"
 #include "table/BRoom.h"
 
 namespace bac::test {
@@ -15,9 +16,7 @@ namespace bac::test {
 // Loads the shipped scene files into env; throws with the loader's message when one is bad.
 inline void load_client_scene(platform::HeadlessEnv& env) {
     app::register_client_components(env.registry);
-    const char* src = std::getenv("BAC_SOURCE_DIR");
-    const std::string dir = std::string(src ? src : ".") + "/assets/scene";
-    if (auto err = app::load_client_scene(env.registry, env.scene, dir))
+    if (auto err = app::load_client_scene(env.registry, env.scene, source_path("assets/scene")))
         throw std::runtime_error(*err);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessEnv.h"
 #include "roads/RoadComponents.h"
 #include "support/RecordingRoomHost.h"
+#include "support/SourcePath.h"
 #include "table/BRoom.h"
 #include "table/TableComponents.h"
 #include "ui/UiComponents.h"
@@ -27,8 +28,7 @@ struct RoomFixture {
         ui::register_ui_components(env.registry);
         roads::register_road_components(env.registry);
         table::register_table_components(env.registry);
-        const char* src = std::getenv("BAC_SOURCE_DIR");
-        env.load_file(std::string(src ? src : ".") + "/assets/scene/room.json");
+        env.load_file(test::source_path("assets/scene/room.json"));
         room = env.at("PanelRoom").get<BRoom>();
         room->SetHost(&host);
         env.clock.set_fraction_of_second(fraction_of_second);

@@ -4,6 +4,7 @@
 #include "cards/BRoomCardMove.h"
 #include "platform/Sprite.h"
 #include "platform/Toggle.h"
+#include "support/SourcePath.h"
 #include "table/BCountDown.h"
 #include "ui/PopupBase.h"
 
@@ -55,7 +56,7 @@ TEST(RoomScene, EveryReferenceResolves) {
     ui::register_ui_components(fresh.registry);
     roads::register_road_components(fresh.registry);
     table::register_table_components(fresh.registry);
-    fresh.load_file(std::string(std::getenv("BAC_SOURCE_DIR")) + "/assets/scene/room.json");
+    fresh.load_file(test::source_path("assets/scene/room.json"));
     EXPECT_FALSE(fresh.at("PanelRoom").active_self());
     EXPECT_FALSE(fresh.at("PanelRoom/roomTop/labelPlayerSub").active_self());
 }

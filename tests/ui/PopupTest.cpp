@@ -5,6 +5,7 @@
 #include "platform/Label.h"
 #include "platform/Pointer.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/SourcePath.h"
 #include "ui/PopupBase.h"
 #include "ui/PopupMamager.h"
 #include "ui/PoupOkCancle.h"
@@ -21,8 +22,7 @@ struct Popups {
     PopupMamager* pm = nullptr;
     explicit Popups(double fraction_of_second = 0.0) {
         register_ui_components(env.registry);
-        const char* src = std::getenv("BAC_SOURCE_DIR");
-        env.load_file(std::string(src ? src : ".") + "/assets/scene/popup.json");
+        env.load_file(bac::test::source_path("assets/scene/popup.json"));
         pm = env.at("PanelPopupM").get<PopupMamager>();
         env.clock.set_fraction_of_second(fraction_of_second);
         env.step(1.0 / 60);
