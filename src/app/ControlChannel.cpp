@@ -133,6 +133,109 @@ json ControlChannel::dump(const Node& node) {
     return j;
 }
 
+namespace {
+
+json ok() {
+    return json{{"ok", true}};
+}
+
+// The arguments of one command.
+class Args {
+  public:
+    explicit Args(const json& cmd) : cmd_(cmd) {}
+    std::optional<std::string> text(const char* key) const {
+        auto it = cmd_.find(key);
+        if (it == cmd_.end() || !it->is_string())
+            return std::nullopt;
+        return it->get<std::string>();
+    }
+    // The number under key when it is a finite one.
+    std::optional<double> number(const char* key) const {
+        auto it = cmd_.find(key);
+        if (it == cmd_.end() || !it->is_number() || !std::isfinite(it->get<double>()))
+            return std::nullopt;
+        return it->get<double>();
+    }
+    std::optional<bool> flag(const char* key) const {
+        auto it = cmd_.find(key);
+        if (it == cmd_.end() || !it->is_boolean())
+            return std::nullopt;
+        return it->get<bool>();
+    }
+    bool has(const char* key) const { return cmd_.contains(key); }
+
+  private:
+    const json& cmd_;
+};
+
+// The commands on the node named by "path".
+json get_fields(Node& n, const Args&) {
+    json j = ControlChannel::fields_of(n);
+    j["ok"] = true;
+    return j;
+}
+
+json save_image(Node& n, const Args& args) {
+    auto file = args.text("file");
+    if (!file || file->empty())
+        return fail("missing \"file\"");
+    auto* image = n.get<platform::Image>();
+    if (!image)
+        return fail(n.path() + " has no image");
+    if (auto err = write_png(image->image(), *file))
+        return fail(*err);
+    return json{
+        {"ok", true}, {"file", *file}, {"width", image->width()}, {"height", image->height()}};
+}
+
+json tap(Node& n, const Args&) {
+    if (auto why = refusal(n); !why.empty())
+        return fail(n.path() + " is " + why);
+    // An "ok" for a tap that reached nothing would hide a wrong path from the script.
+    if (!platform::Pointer::has_handler(n))
+        return fail(n.path() + " has nothing to click");
+    if (!platform::Pointer::tap(n))
+        return fail(n.path() + " takes no taps");
+    return ok();
+}
+
+json type_text(Node& n, const Args& args) {
+    auto text = args.text("text");
+    if (!text)
+        return fail("missing \"text\"");
+    auto* input = n.get<platform::TextInput>();
+    if (!input)
+        return fail(n.path() + " has no text input");
+    if (auto why = refusal(n); !why.empty())
+        return fail(n.path() + " is " + why);
+    input->set_text(*text);
+    return json{{"ok", true}, {"text", input->text()}};
+}
+
+json slide(Node& n, const Args& args) {
+    auto value = args.number("value");
+    if (!value)
+        return fail("\"value\" must be a number");
+    auto* slider = n.get<platform::Slider>();
+    if (!slider)
+        return fail(n.path() + " has no slider");
+    if (auto why = refusal(n); !why.empty())
+        return fail(n.path() + " is " + why);
+    slider->set_value(static_cast<float>(*value));
+    return json{{"ok", true}, {"value", slider->value()}};
+}
+
+struct NodeCommand {
+    std::string_view name;
+    json (*run)(Node&, const Args&);
+};
+constexpr NodeCommand kNodeCommands[] = {
+    {"get", get_fields}, {"save_image", save_image}, {"tap", tap},
+    {"type", type_text}, {"slide", slide},
+};
+
+}  // namespace
+
 std::optional<json> ControlChannel::handle(const std::string& line, double now) {
     json cmd;
     try {
@@ -143,46 +246,69 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
     if (!cmd.is_object() || !cmd.contains("cmd") || !cmd["cmd"].is_string())
         return fail("expected {\"cmd\": ...}");
     const std::string name = cmd["cmd"].get<std::string>();
-
-    auto string_arg = [&](const char* key) -> std::optional<std::string> {
-        auto it = cmd.find(key);
-        if (it == cmd.end() || !it->is_string())
-            return std::nullopt;
-        return it->get<std::string>();
-    };
-    auto node_arg = [&](std::string& error) -> Node* {
-        auto path = string_arg("path");
-        if (!path) {
-            error = "missing \"path\"";
-            return nullptr;
-        }
-        Node* n = resolve(scene_, *path);
+    const Args args(cmd);
+    for (const NodeCommand& c : kNodeCommands) {
+        if (c.name != name)
+            continue;
+        std::string error;
+        Node* n = node_arg(args.text("path"), error);
         if (!n)
-            error = "no node " + *path;
-        return n;
-    };
+            return fail(error);
+        return c.run(*n, args);
+    }
+    if (name == "dump") {
+        if (!args.has("path"))
+            return json{{"ok", true}, {"nodes", dump_roots()}};
+        std::string error;
+        Node* n = node_arg(args.text("path"), error);
+        if (!n)
+            return fail(error);
+        return json{{"ok", true}, {"node", dump(*n)}};
+    }
+    if (name == "wait") {
+        auto seconds = args.number("seconds");
+        if (!seconds || *seconds < 0 || *seconds > 3600)
+            return fail("\"seconds\" must be a number from 0 to 3600");
+        wait_until_ = now + *seconds;
+        return std::nullopt;
+    }
+    return run_hook(name, cmd);
+}
 
+Node* ControlChannel::node_arg(const std::optional<std::string>& path, std::string& error) const {
+    if (!path) {
+        error = "missing \"path\"";
+        return nullptr;
+    }
+    Node* n = resolve(scene_, *path);
+    if (!n)
+        error = "no node " + *path;
+    return n;
+}
+
+json ControlChannel::dump_roots() const {
+    json roots = json::array();
+    for (const auto& root : scene_.roots())
+        if (!root->is_destroyed())
+            roots.push_back(dump(*root));
+    return roots;
+}
+
+json ControlChannel::run_hook(const std::string& name, const json& cmd) {
+    const Args args(cmd);
     if (name == "quit") {
         if (hooks_.quit)
             hooks_.quit();
-        return json{{"ok", true}};
-    }
-    if (name == "wait") {
-        auto it = cmd.find("seconds");
-        if (it == cmd.end() || !it->is_number() || !std::isfinite(it->get<double>()) ||
-            it->get<double>() < 0 || it->get<double>() > 3600)
-            return fail("\"seconds\" must be a number from 0 to 3600");
-        wait_until_ = now + it->get<double>();
-        return std::nullopt;
+        return ok();
     }
     if (name == "connect") {
         if (!hooks_.connect)
             return fail("this client has no game connection");
         hooks_.connect();
-        return json{{"ok", true}};
+        return ok();
     }
     if (name == "screenshot") {
-        auto file = string_arg("file");
+        auto file = args.text("file");
         if (!file || file->empty())
             return fail("missing \"file\"");
         if (!hooks_.screenshot)
@@ -193,100 +319,28 @@ std::optional<json> ControlChannel::handle(const std::string& line, double now) 
         return json{{"ok", true}, {"file", *file}};
     }
     if (name == "link") {
-        auto url = string_arg("url");
+        auto url = args.text("url");
         if (!url)
             return fail("missing \"url\"");
         if (!hooks_.link)
             return fail("this client takes no links");
         hooks_.link(*url);
-        return json{{"ok", true}};
+        return ok();
     }
     if (name == "focus") {
-        auto it = cmd.find("on");
-        if (it == cmd.end() || !it->is_boolean())
+        auto on = args.flag("on");
+        if (!on)
             return fail("\"on\" must be true or false");
         if (!hooks_.focus)
             return fail("this client has no focus events");
-        hooks_.focus(it->get<bool>());
-        return json{{"ok", true}};
+        hooks_.focus(*on);
+        return ok();
     }
     if (name == "key") {
-        if (string_arg("key") != "back")
+        if (args.text("key") != "back")
             return fail("the only key is \"back\"");
         platform::Pointer::back_key(scene_);
-        return json{{"ok", true}};
-    }
-    if (name == "dump") {
-        if (!cmd.contains("path")) {
-            json roots = json::array();
-            for (const auto& root : scene_.roots())
-                if (!root->is_destroyed())
-                    roots.push_back(dump(*root));
-            return json{{"ok", true}, {"nodes", std::move(roots)}};
-        }
-        std::string error;
-        Node* n = node_arg(error);
-        if (!n)
-            return fail(error);
-        return json{{"ok", true}, {"node", dump(*n)}};
-    }
-
-    if (name != "get" && name != "tap" && name != "type" && name != "slide" && name != "save_image")
-        return fail("unknown command " + name);
-    std::string error;
-    Node* n = node_arg(error);
-    if (!n)
-        return fail(error);
-    if (name == "get") {
-        json j = fields_of(*n);
-        j["ok"] = true;
-        return j;
-    }
-    if (name == "save_image") {
-        auto file = string_arg("file");
-        if (!file || file->empty())
-            return fail("missing \"file\"");
-        auto* image = n->get<platform::Image>();
-        if (!image)
-            return fail(n->path() + " has no image");
-        if (auto err = write_png(image->image(), *file))
-            return fail(*err);
-        return json{
-            {"ok", true}, {"file", *file}, {"width", image->width()}, {"height", image->height()}};
-    }
-    if (name == "tap") {
-        if (auto why = refusal(*n); !why.empty())
-            return fail(n->path() + " is " + why);
-        // An "ok" for a tap that reached nothing would hide a wrong path from the script.
-        if (!platform::Pointer::has_handler(*n))
-            return fail(n->path() + " has nothing to click");
-        if (!platform::Pointer::tap(*n))
-            return fail(n->path() + " takes no taps");
-        return json{{"ok", true}};
-    }
-    if (name == "type") {
-        auto text = string_arg("text");
-        if (!text)
-            return fail("missing \"text\"");
-        auto* input = n->get<platform::TextInput>();
-        if (!input)
-            return fail(n->path() + " has no text input");
-        if (auto why = refusal(*n); !why.empty())
-            return fail(n->path() + " is " + why);
-        input->set_text(*text);
-        return json{{"ok", true}, {"text", input->text()}};
-    }
-    if (name == "slide") {
-        auto it = cmd.find("value");
-        if (it == cmd.end() || !it->is_number() || !std::isfinite(it->get<double>()))
-            return fail("\"value\" must be a number");
-        auto* slider = n->get<platform::Slider>();
-        if (!slider)
-            return fail(n->path() + " has no slider");
-        if (auto why = refusal(*n); !why.empty())
-            return fail(n->path() + " is " + why);
-        slider->set_value(static_cast<float>(it->get<double>()));
-        return json{{"ok", true}, {"value", slider->value()}};
+        return ok();
     }
     return fail("unknown command " + name);
 }

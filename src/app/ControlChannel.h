@@ -61,6 +61,11 @@ class ControlChannel {
 
   private:
     void reply(const nlohmann::json& j);
+    platform::Node* node_arg(const std::optional<std::string>& path, std::string& error) const;
+    nlohmann::json dump_roots() const;
+    // The commands that reach the program through its hooks (quit, connect, screenshot, link,
+    // focus) or the back key.
+    nlohmann::json run_hook(const std::string& name, const nlohmann::json& cmd);
 
     platform::Scene& scene_;
     Hooks hooks_;

@@ -48,8 +48,48 @@
 
 namespace {
 
-// The panels of the client, in load order.
-bool setup_logging(const bac::app::ClientSettings& s) {
+using namespace bac;
+
+struct Options {
+    std::optional<std::string> config_file;
+    std::vector<std::string> overrides;
+    bool headless = false, control = false, autoplay = false;
+    std::string assets = BAC_ASSETS_DIR;
+    app::AutoPlayer::Options autoplay_options;
+    std::string start_link;
+};
+
+// The command line into `o`; an exit code when the program ends here (--help, --version, a bad
+// option).
+std::optional<int> parse_command_line(int argc, char** argv, Options& o) {
+    CLI::App cli{"baccarat-client: the baccarat game client"};
+    cli.add_option("--config", o.config_file,
+                   "settings file (TOML); default config/client.toml when it exists");
+    cli.add_option("--set", o.overrides, "override one setting: section.key=value (repeatable)");
+    cli.add_flag("--headless", o.headless, "no window and no audio device");
+    cli.add_flag("--control", o.control,
+                 "JSON commands on standard input, one answer per line on standard output");
+    cli.add_option("--assets", o.assets, "folder of the scene files")->capture_default_str();
+    cli.add_flag("--autoplay", o.autoplay,
+                 "play a short session by itself (log in, enter a table, bet each round), "
+                 "printing what each screen shows on standard output");
+    cli.add_option("--autoplay-seconds", o.autoplay_options.seconds, "length of that session")
+        ->check(CLI::Range(1.0, 86400.0))
+        ->capture_default_str();
+    cli.add_option("--screenshots", o.autoplay_options.screenshots,
+                   "folder where that session saves a screenshot of each new screen (window only)");
+    cli.add_option("--link", o.start_link,
+                   "start with this baccarat: link; a client that runs already is handed it");
+    cli.set_version_flag("--version", std::string("baccarat-client ") + BAC_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return std::nullopt;
+}
+
+bool setup_logging(const app::ClientSettings& s) {
     std::vector<spdlog::sink_ptr> sinks{std::make_shared<spdlog::sinks::stderr_color_sink_mt>()};
     if (!s.log_file.empty()) {
         try {
@@ -66,154 +106,137 @@ bool setup_logging(const bac::app::ClientSettings& s) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App cli{"baccarat-client: the baccarat game client"};
-    std::optional<std::string> config_file;
-    std::vector<std::string> overrides;
-    bool headless = false, control = false;
-    std::string assets = BAC_ASSETS_DIR;
-    cli.add_option("--config", config_file,
-                   "settings file (TOML); default config/client.toml when it exists");
-    cli.add_option("--set", overrides, "override one setting: section.key=value (repeatable)");
-    cli.add_flag("--headless", headless, "no window and no audio device");
-    cli.add_flag("--control", control,
-                 "JSON commands on standard input, one answer per line on standard output");
-    cli.add_option("--assets", assets, "folder of the scene files")->capture_default_str();
-    bool autoplay = false;
-    bac::app::AutoPlayer::Options autoplay_options;
-    cli.add_flag("--autoplay", autoplay,
-                 "play a short session by itself (log in, enter a table, bet each round), "
-                 "printing what each screen shows on standard output");
-    cli.add_option("--autoplay-seconds", autoplay_options.seconds, "length of that session")
-        ->check(CLI::Range(1.0, 86400.0))
-        ->capture_default_str();
-    cli.add_option("--screenshots", autoplay_options.screenshots,
-                   "folder where that session saves a screenshot of each new screen (window only)");
-    std::string start_link;
-    cli.add_option("--link", start_link,
-                   "start with this baccarat: link; a client that runs already is handed it");
-    cli.set_version_flag("--version", std::string("baccarat-client ") + BAC_VERSION);
-    CLI11_PARSE(cli, argc, argv);
-
-    if (!config_file) {
+// The settings file (config/client.toml when none is named and it exists) with the overrides,
+// and the log they ask for; nothing when they are bad, which has been said on standard error.
+std::optional<app::ClientSettings> load_settings(Options& o) {
+    if (!o.config_file) {
         if (std::FILE* f = std::fopen("config/client.toml", "r")) {
             std::fclose(f);
-            config_file = "config/client.toml";
+            o.config_file = "config/client.toml";
         }
     }
-    auto loaded = bac::app::load_client_settings(config_file, overrides);
+    auto loaded = app::load_client_settings(o.config_file, o.overrides);
     if (auto* err = std::get_if<std::string>(&loaded)) {
         std::fprintf(stderr, "baccarat-client: %s\n", err->c_str());
-        return 2;
+        return std::nullopt;
     }
-    const auto settings = std::get<bac::app::ClientSettings>(loaded);
+    auto settings = std::get<app::ClientSettings>(loaded);
     if (!setup_logging(settings))
-        return 2;
+        return std::nullopt;
+    return settings;
+}
 
-    // A link for a client that runs already goes to that one, and this process ends.
-    const std::string link_path = bac::app::link_socket_path();
-    if (!start_link.empty()) {
-        using Handover = bac::app::LinkSocket::Handover;
-        if (!bac::app::is_client_link(start_link)) {
-            spdlog::error("--link takes a baccarat: link of at most {} bytes",
-                          bac::app::kMaxLinkBytes);
+// A link for a client that runs already goes to that one; an exit code when this process ends
+// here.
+std::optional<int> hand_over_link(const std::string& link_path, const std::string& link) {
+    using Handover = app::LinkSocket::Handover;
+    if (!app::is_client_link(link)) {
+        spdlog::error("--link takes a baccarat: link of at most {} bytes", app::kMaxLinkBytes);
+        return 2;
+    }
+    std::string why;
+    switch (app::LinkSocket::hand_over(link_path, link, why)) {
+        case Handover::Delivered:
+            spdlog::info("link handed to the running client");
+            return 0;
+        case Handover::Refused:
+            spdlog::error("{}", why);
             return 2;
-        }
-        std::string why;
-        switch (bac::app::LinkSocket::hand_over(link_path, start_link, why)) {
-            case Handover::Delivered:
-                spdlog::info("link handed to the running client");
-                return 0;
-            case Handover::Refused:
-                spdlog::error("{}", why);
-                return 2;
-            case Handover::Failed:
-                spdlog::warn("{}; starting with the link", why);
-                break;
-            case Handover::NoReceiver:
-                break;
-        }
+        case Handover::Failed:
+            spdlog::warn("{}; starting with the link", why);
+            break;
+        case Handover::NoReceiver:
+            break;
     }
-#ifndef BAC_HAS_WINDOW
-    if (!headless) {
-        spdlog::error("this build has no window; run with --headless");
-        return 2;
-    }
-#endif
-    std::string link_error;
-    auto link_socket = bac::app::LinkSocket::listen(link_path, link_error);
-    if (!link_socket)
-        spdlog::warn("{}", link_error);
+    return std::nullopt;
+}
 
-    using namespace bac;
-    platform::RealClock clock;
-    platform::Scene scene;
-    platform::Tweener tweener;
-    platform::SoundRecorder sound;  // no audio device: the calls are only recorded
-    net::HttpSettings http_settings;
-    http_settings.tls = {settings.tls_verify, settings.tls_ca_file};
-    http_settings.timeout =
+net::HttpSettings http_settings(const app::ClientSettings& settings) {
+    net::HttpSettings http;
+    http.tls = {settings.tls_verify, settings.tls_ca_file};
+    http.timeout =
         std::chrono::milliseconds(static_cast<long long>(settings.http_timeout_seconds * 1000));
-    net::CurlHttpClient http(http_settings);
-    net::QrCodegenEncoder qr;
-    net::DesktopUrlOpener urls(!headless);  // headless: nobody to show a browser to, only logged
-    platform::HeadlessPlatformInfo info;
-    info.kind_value = settings.kind;
-    info.version = settings.app_version;
+    return http;
+}
+
+platform::AndroidSimulation android_simulation(const app::ClientSettings& settings,
+                                               const std::string& start_link) {
     platform::AndroidSimulation sim;
     sim.sdk = settings.kind == platform::PlatformKind::Android ? settings.android_sdk : 0;
     sim.battery_exempt = settings.battery_exempt;
     sim.wallet_app_installed = settings.wallet_app_installed;
     sim.start_link = start_link;
-    platform::SimulatedAndroidBridge android(sim);
-    net::WebSocketSettings ws_settings;
-    ws_settings.tls = {settings.tls_verify, settings.tls_ca_file};
+    return sim;
+}
 
+// The services of the run and the Context that hands them to the game logic.
+struct Services {
+    Services(const app::ClientSettings& settings, const Options& o)
+        : http(http_settings(settings)),
+          urls(!o.headless),  // headless: nobody to show a browser to, only logged
+          android(android_simulation(settings, o.start_link)) {
+        info.kind_value = settings.kind;
+        info.version = settings.app_version;
+        net::WebSocketSettings ws_settings;
+        ws_settings.tls = {settings.tls_verify, settings.tls_ca_file};
+        context.clock = &clock;
+        context.scene = &scene;
+        context.tweener = &tweener;
+        context.sound = &sound;
+        context.http = &http;
+        context.qr = &qr;
+        context.urls = &urls;
+        context.platform = &info;
+        context.android = &android;
+        context.random = &random;
+        context.websocket = net::make_websocket_factory(ws_settings);
+        scene.set_context(&context);
+    }
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    platform::RealClock clock;
+    platform::Scene scene;
+    platform::Tweener tweener;
+    platform::SoundRecorder sound;  // no audio device: the calls are only recorded
+    net::CurlHttpClient http;
+    net::QrCodegenEncoder qr;
+    net::DesktopUrlOpener urls;
+    platform::HeadlessPlatformInfo info;
+    platform::SimulatedAndroidBridge android;
+    platform::RandomSource random{platform::RandomSource::system_seed()};
     platform::Context context;
-    context.clock = &clock;
-    context.scene = &scene;
-    context.tweener = &tweener;
-    context.sound = &sound;
-    context.http = &http;
-    context.qr = &qr;
-    context.urls = &urls;
-    context.platform = &info;
-    context.android = &android;
-    platform::RandomSource random(platform::RandomSource::system_seed());
-    context.random = &random;
-    context.websocket = net::make_websocket_factory(ws_settings);
-    scene.set_context(&context);
+};
+
 #ifdef BAC_HAS_WINDOW
+struct WindowParts {
     std::unique_ptr<platform::sdl::Window> window;
-    std::unique_ptr<platform::sdl::SdlSound> window_sound;
-    if (!headless) {
-        std::string error;
-        window = platform::sdl::Window::open(scene, {}, error);
-        if (!window) {
-            spdlog::error("{}", error);
-            return 1;
-        }
-        // The scene files load the pop-ups and the login page first; on screen they lie over
-        // the lobby and the table.
-        window->renderer().set_stacking(
-            {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
-        window_sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
-        context.sound = window_sound.get();
-        window->on_focus() = [&](bool focused) { android.deliver_focus(focused); };
+    std::unique_ptr<platform::sdl::SdlSound> sound;
+};
+
+// The window over the scene and its sound in place of the recorder; false when it cannot open.
+bool open_window(Services& s, WindowParts& w) {
+    std::string error;
+    w.window = platform::sdl::Window::open(s.scene, {}, error);
+    if (!w.window) {
+        spdlog::error("{}", error);
+        return false;
     }
+    // The scene files load the pop-ups and the login page first; on screen they lie over the
+    // lobby and the table.
+    w.window->renderer().set_stacking(
+        {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+    w.sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
+    s.context.sound = w.sound.get();
+    w.window->on_focus() = [&s](bool focused) { s.android.deliver_focus(focused); };
+    return true;
+}
 #endif
-    platform::FrameLoop loop(context);
-    loop.set_target_fps(60);
 
-    platform::ComponentRegistry registry;
-    app::register_client_components(registry);
-    if (auto err = app::load_client_scene(registry, scene, assets)) {
-        spdlog::error("{}", *err);
-        return 1;
-    }
-
+// The endpoint settings into the loaded scene and the transport to its controller; the
+// controller's connection routine, or nullptr when the scene has none.
+core::GameConnection* wire_client(platform::Scene& scene, const app::ClientSettings& settings,
+                                  WebGameSocket& transport) {
     auto& links = login::WalletLinkData::Inst(scene);
     links.myinfo.strGCD = settings.gcd;
     links.settings.feed_origin = settings.feed_origin;
@@ -221,62 +244,91 @@ int main(int argc, char** argv) {
     links.settings.website_origin = settings.website_origin;
     links.settings.wallet = {settings.wallet_origin, settings.qr_wallet_origin,
                              settings.store_page};
-
-    WebGameSocket transport(settings.scrambler);
     core::BBacaraGame* game = core::BBacaraGame::Inst(scene);
     core::GameConnection* connection = game ? game->node().get<core::GameConnection>() : nullptr;
-    if (!game || !connection) {
-        spdlog::error("the scene has no game controller on SingletonGame");
-        return 1;
-    }
+    if (!game || !connection)
+        return nullptr;
     game->m_webInfol.m_strWebProxyAndroid = settings.game_server;
     game->m_webInfol.m_strWebProxy = settings.game_server;
     game->set_transport(&transport);
+    return connection;
+}
+
+// What the control channel's commands do to the program (the screenshot, which needs the
+// window, aside).
+app::ControlChannel::Hooks channel_hooks(Services& s, core::GameConnection& connection) {
+    app::ControlChannel::Hooks hooks;
+    hooks.quit = [&s] { s.info.quit(); };
+    hooks.connect = [&connection] { connection.ConnectWebSocket(); };
+    hooks.link = [&s](const std::string& url) { s.android.deliver_link(url); };
+    hooks.focus = [&s](bool on) { s.android.deliver_focus(on); };
+    return hooks;
+}
+
+// The client from its scene files to the end of its frame loop; the exit code.
+int run(const Options& options, const app::ClientSettings& settings, app::LinkSocket* link_socket) {
+    Services s(settings, options);
+#ifdef BAC_HAS_WINDOW
+    WindowParts w;
+    if (!options.headless && !open_window(s, w))
+        return 1;
+#endif
+    platform::FrameLoop loop(s.context);
+    loop.set_target_fps(60);
+    platform::ComponentRegistry registry;
+    app::register_client_components(registry);
+    if (auto err = app::load_client_scene(registry, s.scene, options.assets)) {
+        spdlog::error("{}", *err);
+        return 1;
+    }
+    WebGameSocket transport(settings.scrambler);
+    core::GameConnection* connection = wire_client(s.scene, settings, transport);
+    if (!connection) {
+        spdlog::error("the scene has no game controller on SingletonGame");
+        return 1;
+    }
     loop.network_hook = [&] { transport.update(); };
 
     std::unique_ptr<app::ControlChannel> channel;
     std::unique_ptr<app::AutoPlayer> autoplayer;
-    if (control || autoplay) {
-        app::ControlChannel::Hooks hooks;
-        hooks.quit = [&] { info.quit(); };
-        hooks.connect = [&] { connection->ConnectWebSocket(); };
-        hooks.link = [&](const std::string& url) { android.deliver_link(url); };
-        hooks.focus = [&](bool on) { android.deliver_focus(on); };
+    if (options.control || options.autoplay) {
+        app::ControlChannel::Hooks hooks = channel_hooks(s, *connection);
 #ifdef BAC_HAS_WINDOW
-        if (window)
+        if (w.window)
             hooks.screenshot = [&](const std::string& file, std::string& error) {
-                return window->save_png(file, error);
+                return w.window->save_png(file, error);
             };
 #endif
-        channel = std::make_unique<app::ControlChannel>(scene, std::move(hooks), std::cout);
+        channel = std::make_unique<app::ControlChannel>(s.scene, std::move(hooks), std::cout);
     }
-    if (autoplay)
-        autoplayer = std::make_unique<app::AutoPlayer>(*channel, autoplay_options, std::cout);
+    if (options.autoplay)
+        autoplayer =
+            std::make_unique<app::AutoPlayer>(*channel, options.autoplay_options, std::cout);
     // The first frame starts the behaviours: only then is the scene ready for commands.
     loop.step();
-    if (channel && control) {
+    if (channel && options.control) {
         channel->write_ready(BAC_VERSION);
         channel->start_reading(std::cin);
     }
     spdlog::info("baccarat-client {} running {}; game server {}", BAC_VERSION,
-                 headless ? "headless" : "in its window", settings.game_server);
+                 options.headless ? "headless" : "in its window", settings.game_server);
 #ifdef BAC_HAS_WINDOW
-    if (window)
-        loop.render_hook = [&] { window->render(); };
+    if (w.window)
+        loop.render_hook = [&] { w.window->render(); };
 #endif
     loop.run([&] {
         if (link_socket) {
-            for (const std::string& url : link_socket->poll(clock.time())) {
+            for (const std::string& url : link_socket->poll(s.clock.time())) {
                 spdlog::info("link from another process: {}", url);
-                android.deliver_link(url);
+                s.android.deliver_link(url);
             }
         }
-        if (channel && control)
-            channel->poll(clock.time());
-        if (autoplayer && !autoplayer->step(clock.time()))
-            info.quit();
+        if (channel && options.control)
+            channel->poll(s.clock.time());
+        if (autoplayer && !autoplayer->step(s.clock.time()))
+            s.info.quit();
 #ifdef BAC_HAS_WINDOW
-        if (window && !window->pump())
+        if (w.window && !w.window->pump())
             return false;
 #endif
         return true;
@@ -284,4 +336,31 @@ int main(int argc, char** argv) {
     // The connection goes before the objects its handlers reach.
     transport.set_socket(nullptr);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (auto code = parse_command_line(argc, argv, options))
+        return *code;
+    const auto loaded = load_settings(options);
+    if (!loaded)
+        return 2;
+    const app::ClientSettings& settings = *loaded;
+    const std::string link_path = app::link_socket_path();
+    if (!options.start_link.empty())
+        if (auto code = hand_over_link(link_path, options.start_link))
+            return *code;
+#ifndef BAC_HAS_WINDOW
+    if (!options.headless) {
+        spdlog::error("this build has no window; run with --headless");
+        return 2;
+    }
+#endif
+    std::string link_error;
+    auto link_socket = app::LinkSocket::listen(link_path, link_error);
+    if (!link_socket)
+        spdlog::warn("{}", link_error);
+    return run(options, settings, link_socket.get());
 }
