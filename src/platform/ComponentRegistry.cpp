@@ -3,6 +3,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Modal.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 #include "platform/Sprite.h"
@@ -25,6 +26,8 @@ ComponentRegistry::ComponentRegistry() {
     add<TextList>();
     add<Image>();
     add<UIButtonDelegate>();
+    add<Modal>();
+    add<Layered>();
 }
 
 void ComponentRegistry::add(std::string type, Factory factory) {

@@ -7,6 +7,7 @@
 #include "SdlTestEnv.h"
 #include "platform/Button.h"
 #include "platform/Component.h"
+#include "platform/Modal.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 #include "platform/Sprite.h"
@@ -160,6 +161,51 @@ TEST_F(Input, AStackedRootLiesOverLaterRootsAndTakesTheirTaps) {
     frame();
     tap(640, 360);
     EXPECT_EQ(clicks, (std::vector<std::string>{"LobbyList", "PanelLoginPage"}));
+}
+
+TEST_F(Input, OpenModalPanelsLieOverEverythingAndTakeEveryTapBeneathTheTopOne) {
+    // The panels come first in the tree, which alone would put them under the screen.
+    Node& panels = env.scene.create_root("Panels");
+    Node& dialog = panels.add_child("Dialog");
+    dialog.add<Modal>();
+    dialog.set_active(false);
+    button(&dialog, "Ok", {0, -100, 0});
+    Node& top = panels.add_child("Top");
+    top.add<Modal>();
+    top.set_active(false);
+    button(&top, "TopOk", {300, 200, 0});
+    Node& screen = env.scene.create_root("Screen");
+    button(&screen, "Under", {0, 0, 0});
+    button(&screen, "UnderOk", {0, -100, 0});
+    Node& list = screen.add_child("List");
+    list.set_local_position({-400, 0, 0});
+    auto& view = list.add<ScrollView>();
+    view.set_size(300, 300);
+    struct Case {
+        bool dialog, top;
+        float x, y;
+        const char* click;  // nullptr: none
+    };
+    const Case cases[] = {
+        {false, false, 640, 360, "Under"}, {false, false, 640, 460, "UnderOk"},
+        {true, false, 640, 360, nullptr},  {true, false, 640, 460, "Ok"},
+        {true, true, 640, 460, nullptr},   {true, true, 940, 160, "TopOk"},
+        {false, true, 640, 360, nullptr},
+    };
+    for (const Case& c : cases) {
+        dialog.set_active(c.dialog);
+        top.set_active(c.top);
+        clicks.clear();
+        frame();
+        tap(c.x, c.y);
+        EXPECT_EQ(clicks, c.click ? std::vector<std::string>{c.click} : std::vector<std::string>{})
+            << c.dialog << c.top << " at " << c.x << ", " << c.y;
+    }
+    // A drag beneath an open panel scrolls nothing.
+    window->input().pointer_down(240, 360);
+    window->input().pointer_move(240, 300);
+    window->input().pointer_up(240, 300, 1);
+    EXPECT_EQ(view.offset().y, 0);
 }
 
 TEST_F(Input, EscapeSendsTheSameBackKeyMessageAsTheControlChannelToEveryRoot) {

@@ -9,6 +9,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Modal.h"
 #include "platform/ScrollView.h"
 #include "platform/Slider.h"
 #include "platform/Sprite.h"
@@ -81,6 +82,32 @@ TEST_F(Renderer, EveryWidgetKindIsDrawnAndDrawingChangesNothingInTheScene) {
         EXPECT_GT(lit_in(frame, {int(c.x) - 20, int(c.y) - 10, 40, 20}), 50) << p.name;
     }
     SDL_FreeSurface(frame);
+}
+
+TEST_F(Renderer, AModalPanelIsDrawnOverEverythingOverADimmerOfWhatLiesBeneath) {
+    // The panel's root comes first, so tree order alone would bury it under the screen.
+    Node& panel = env.scene.create_root("Dialog");
+    panel.add<Modal>();
+    white_box(panel, 200, 200).set_color({0.2f, 0.4f, 1, 1});
+    white_box(env.scene.create_root("Screen"), 1280, 720);
+    auto red_at = [](SDL_Surface* s, int x, int y) {
+        const Uint32 p =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch)[x];
+        return int((p >> 16) & 0xFF);
+    };
+    panel.set_active(false);
+    SDL_Surface* closed = grab("closed");
+    panel.set_active(true);
+    SDL_Surface* open = grab("open");
+    ASSERT_TRUE(closed && open);
+    EXPECT_EQ(red_at(closed, 100, 100), 255);
+    EXPECT_EQ(red_at(closed, 640, 360), 255);
+    // Beneath the panel the screen keeps 40 % of its light; the panel itself shows whole.
+    EXPECT_NEAR(red_at(open, 100, 100), 102, 2);
+    EXPECT_NEAR(red_at(open, 1200, 700), 102, 2);
+    EXPECT_NEAR(red_at(open, 640, 360), 51, 2);
+    SDL_FreeSurface(closed);
+    SDL_FreeSurface(open);
 }
 
 TEST_F(Renderer, WorldTransformsPlaceRotateSquashAndScale) {

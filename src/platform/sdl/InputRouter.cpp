@@ -64,7 +64,7 @@ void InputRouter::pointer_down(float x, float y) {
     const auto* t = renderer_.taps().hit(x, y, false);
     if (const auto* s = renderer_.taps().hit(x, y, true))
         scroll_ = s->node;
-    if (!t) {
+    if (!t || t->kind == TapKind::Blocker) {
         renderer_.set_focus(nullptr);
         return;
     }
@@ -90,7 +90,7 @@ void InputRouter::pointer_move(float x, float y) {
     last_y_ = y;
     if (!down_) {
         const auto* t = renderer_.taps().hit(x, y, false);
-        Node* over = t ? t->node.get() : nullptr;
+        Node* over = t && t->kind != TapKind::Blocker ? t->node.get() : nullptr;
         if (over != scene_.hovered())
             Pointer::hover(scene_, over);
         return;

@@ -49,6 +49,10 @@ class SceneRenderer {
 
     // Areas that take the pointer, as of the last draw.
     const TapTargets& taps() const { return taps_; }
+    // Whether each draw() writes down what the frame showed, for checks of the layout (off by
+    // default: the game's frames do not pay for it).
+    void record_layout(bool on) { walk_.record(on ? &layout_ : nullptr); }
+    const FrameLayout& layout() const { return layout_; }
 
     // The text input that shows a caret.
     void set_focus(TextInput* input) { focus_ = input; }
@@ -87,6 +91,7 @@ class SceneRenderer {
     Painter painter_;
     Damage damage_;
     TapTargets taps_;
+    FrameLayout layout_;
     Ref<TextInput> focus_;
     std::vector<std::string> stacking_;
     // The frame's commands (kept across frames to allocate nothing).

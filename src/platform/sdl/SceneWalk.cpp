@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
+#include "platform/Modal.h"
 #include "platform/Node.h"
 #include "platform/Scene.h"
 #include "platform/ScrollView.h"
@@ -53,6 +54,10 @@ void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stack
     focus_ = focus;
     time_ = time;
     clip_ = kScreen;
+    lifted_.clear();
+    lifting_ = nullptr;
+    if (layout_)
+        layout_->clear();
     auto stacked = [&](const Node& root) {
         return std::find(stacking.begin(), stacking.end(), root.name()) != stacking.end();
     };
@@ -63,6 +68,46 @@ void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stack
         for (auto& root : scene.roots())
             if (root->name() == name)
                 draw_node(*root, Walk{});
+    // A panel lifted may lift others within it; they come after it.
+    for (std::size_t i = 0; i < lifted_.size(); ++i)
+        draw_lifted(lifted_[i]);
+}
+
+void SceneWalk::draw_lifted(const Lifted& panel) {
+    const Node& node = *panel.node;
+    clip_ = kScreen;
+    node_ = &node;
+    index_ = 0;
+    // The dimmer: first of the panel's quads, over everything drawn so far.
+    const ScreenQuad screen{SDL_FPoint{0, 0}, SDL_FPoint{float(kScreenWidth), 0},
+                            SDL_FPoint{float(kScreenWidth), float(kScreenHeight)},
+                            SDL_FPoint{0, float(kScreenHeight)}};
+    textured(nullptr, 0, 0, 0, {}, screen, Color{0, 0, 0, Modal::kDim});
+    if (layout_) {
+        LayoutItem item;
+        item.kind = LayoutItem::Kind::Dimmer;
+        item.node = &node;
+        item.quad = screen;
+        item.box = screen;
+        layout_->push_back(std::move(item));
+    }
+    add_tap(node, TapKind::Blocker, screen, kScreen);
+    lifting_ = &node;
+    draw_node(node, panel.walk);
+    lifting_ = nullptr;
+}
+
+void SceneWalk::add_tap(const Node& node, TapKind kind, const ScreenQuad& q, const SDL_Rect& clip) {
+    taps_->add(node, kind, q, clip);
+    if (!layout_)
+        return;
+    LayoutItem item;
+    item.kind = LayoutItem::Kind::Control;
+    item.node = &node;
+    item.quad = q;
+    item.box = q;
+    item.tap = kind;
+    layout_->push_back(std::move(item));
 }
 
 void SceneWalk::draw_node(const Node& node, Walk walk) {
@@ -70,10 +115,14 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
         return;
     if (walk.clip.w <= 0 || walk.clip.h <= 0)
         return;
+    const Widgets w = widgets(node);
+    if (w.modal && &node != lifting_) {
+        lifted_.push_back({&node, walk});
+        return;
+    }
     clip_ = walk.clip;
     node_ = &node;
     index_ = 0;
-    const Widgets w = widgets(node);
     Area area = draw_face(node, w, walk);
     // Most nodes are a sprite alone, and skip the rest.
     if (w.kinds & ~kFaceKinds)
@@ -105,7 +154,8 @@ std::uint16_t SceneWalk::kinds(const Component& c) {
                        dynamic_cast<const TextInput*>(p) != nullptr,
                        dynamic_cast<const TextList*>(p) != nullptr,
                        dynamic_cast<const Label*>(p) != nullptr,
-                       dynamic_cast<const ScrollView*>(p) != nullptr};
+                       dynamic_cast<const ScrollView*>(p) != nullptr,
+                       dynamic_cast<const Modal*>(p) != nullptr};
     std::uint16_t k = 0;
     for (std::size_t i = 0; i < std::size(is); ++i)
         if (is[i])
@@ -138,6 +188,7 @@ SceneWalk::Widgets SceneWalk::widgets(const Node& node) {
         take(w.list, 7);
         take(w.label, 8);
         take(w.scroll, 9);
+        w.modal = w.modal || (k >> 10 & 1);
     }
     return w;
 }
@@ -149,8 +200,11 @@ void SceneWalk::draw_parts(const Node& node, const Widgets& w, const Walk& walk,
         draw_input(node, *w.input, w.sprite != nullptr, walk, area);
     if (w.list)
         draw_lines(node, *w.list, walk, area);
-    if (w.label)
+    if (w.label) {
         text(node, walk, w.label->text(), 0, 0, w.label->color(), true);
+        if (layout_)
+            record_label(node, *w.label, walk);
+    }
 
     const bool control = w.button || w.toggle;
     if (area.w <= 0 && w.label && control) {
@@ -160,11 +214,11 @@ void SceneWalk::draw_parts(const Node& node, const Widgets& w, const Walk& walk,
         area = {float(tw), float(th)};
     }
     if (control && area.w > 0 && area.h > 0)
-        taps_->add(node, w.button ? TapKind::Button : TapKind::Toggle,
-                   quad(node, walk, 0, 0, area.w, area.h), walk.clip);
+        add_tap(node, w.button ? TapKind::Button : TapKind::Toggle,
+                quad(node, walk, 0, 0, area.w, area.h), walk.clip);
     if (const ScrollView* sv = w.scroll)
-        taps_->add(node, TapKind::ScrollView, quad(node, walk, 0, 0, sv->width(), sv->height()),
-                   walk.clip);
+        add_tap(node, TapKind::ScrollView, quad(node, walk, 0, 0, sv->width(), sv->height()),
+                walk.clip);
 }
 
 SceneWalk::Area SceneWalk::draw_face(const Node& node, const Widgets& w, const Walk& walk) {
@@ -217,8 +271,7 @@ void SceneWalk::draw_bar(const Node& node, const Widgets& w, const Walk& walk, A
         sprite(node, walk, "bar_fill", -bw / 2 + bw * v / 2, 0, bw * v, bh, Color{});
     if (w.slider) {
         sprite(node, walk, "knob", -bw / 2 + bw * v, 0, 36, 36, Color{});
-        taps_->add(node, TapKind::Slider, quad(node, walk, 0, 0, bw, std::max(bh, 36.0f)),
-                   walk.clip);
+        add_tap(node, TapKind::Slider, quad(node, walk, 0, 0, bw, std::max(bh, 36.0f)), walk.clip);
     }
     if (area.w <= 0)
         area = {bw, bh};
@@ -235,7 +288,7 @@ void SceneWalk::draw_input(const Node& node, const TextInput& input, bool has_sp
         textured(nullptr, 0, 0, 0, {}, quad(node, walk, x, 0, 2, TextureCache::kLabelPx + 4.0f),
                  kInk);
     }
-    taps_->add(node, TapKind::TextInput, quad(node, walk, 0, 0, iw, ih), walk.clip);
+    add_tap(node, TapKind::TextInput, quad(node, walk, 0, 0, iw, ih), walk.clip);
 }
 
 void SceneWalk::draw_lines(const Node& node, const TextList& list, const Walk& walk,
@@ -294,9 +347,33 @@ void SceneWalk::sprite(const Node& node, const Walk& walk, const std::string& na
         w = float(e.w);
         h = float(e.h);
     }
+    const ScreenQuad q = quad(node, walk, cx, cy, w, h);
     textured(textures_.page(e.page), TextureCache::page_id(e.page), SpriteCatalogue::kPageSize,
-             SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, quad(node, walk, cx, cy, w, h), c,
-             textures_.is_opaque(e), &e);
+             SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, q, c, textures_.is_opaque(e), &e);
+    if (layout_ && c.a > 0) {
+        LayoutItem item;
+        item.kind = LayoutItem::Kind::Picture;
+        item.node = &node;
+        item.quad = q;
+        item.box = q;
+        item.alpha = std::clamp(c.a, 0.0f, 1.0f);
+        item.covering = item.alpha >= 0.95f && textures_.is_opaque_inside(e);
+        layout_->push_back(std::move(item));
+    }
+}
+
+void SceneWalk::record_label(const Node& node, const Label& label, const Walk& walk) {
+    if (label.text().empty())
+        return;
+    int w = 0, h = 0;
+    fonts_.measure(label.text(), TextureCache::kLabelPx, w, h);
+    LayoutItem item;
+    item.kind = LayoutItem::Kind::Text;
+    item.node = &node;
+    item.quad = quad(node, walk, 0, 0, float(w), float(h));
+    item.box = item.quad;
+    item.text = label.text();
+    layout_->push_back(std::move(item));
 }
 
 float SceneWalk::text(const Node& node, const Walk& walk, const std::string& t, float lx, float cy,

@@ -1,8 +1,9 @@
 #pragma once
 // The walk of the scene tree into a frame's draw commands and tap areas: active nodes only, in
 // tree order with the stacked roots last, each node's widgets and then its children. A scroll
-// view clips its children to its area and shows them moved by its offset. It only reads the
-// tree; the textures it names come from the cache.
+// view clips its children to its area and shows them moved by its offset. Open modal panels
+// come after everything else, in the order the walk met them, each over a dimmer that takes
+// the taps beneath it. It only reads the tree; the textures it names come from the cache.
 
 #include <SDL.h>
 
@@ -14,6 +15,7 @@
 
 #include "platform/Math.h"
 #include "platform/sdl/DrawCommand.h"
+#include "platform/sdl/FrameLayout.h"
 #include "platform/sdl/TapTargets.h"
 
 namespace bac::platform {
@@ -48,6 +50,8 @@ class SceneWalk {
     void gather(const Scene& scene, const std::vector<std::string>& stacking,
                 const TextInput* focus, double time, std::vector<DrawCommand>& out,
                 TapTargets& taps);
+    // From the next gather() on, what each frame shows is written here too (nullptr: not).
+    void record(FrameLayout* layout) { layout_ = layout; }
 
   private:
     struct Walk {
@@ -66,6 +70,7 @@ class SceneWalk {
         const TextList* list = nullptr;
         const Label* label = nullptr;
         const ScrollView* scroll = nullptr;
+        bool modal = false;
         std::uint16_t kinds = 0;  // of all its drawn components, as kinds() gives them
     };
     // The node's own area in local units, from its sprite or its widgets' defaults.
@@ -74,6 +79,14 @@ class SceneWalk {
     };
 
     void draw_node(const Node& node, Walk walk);
+    // A modal panel met by the walk, drawn after everything else.
+    struct Lifted {
+        const Node* node;
+        Walk walk;
+    };
+    void draw_lifted(const Lifted& panel);
+    void add_tap(const Node& node, TapKind kind, const ScreenQuad& q, const SDL_Rect& clip);
+    void record_label(const Node& node, const Label& label, const Walk& walk);
     Widgets widgets(const Node& node);
     // Which of the drawn kinds a component's type is (one bit each, in Widgets' order).
     std::uint16_t kinds(const Component& c);
@@ -106,6 +119,9 @@ class SceneWalk {
     // What the current gather() writes and draws by.
     std::vector<DrawCommand>* out_ = nullptr;
     TapTargets* taps_ = nullptr;
+    FrameLayout* layout_ = nullptr;
+    std::vector<Lifted> lifted_;
+    const Node* lifting_ = nullptr;  // the modal panel being drawn after the rest
     const TextInput* focus_ = nullptr;
     double time_ = 0;
     // The node being drawn, the place of its next quad and the clip it sits in.

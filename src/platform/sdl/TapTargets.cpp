@@ -22,7 +22,8 @@ bool quad_contains(const ScreenQuad& q, float x, float y) {
 
 const TapTarget* TapTargets::hit(float x, float y, bool scroll_views) const {
     for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
-        if ((it->kind == TapKind::ScrollView) != scroll_views)
+        const bool blocker = it->kind == TapKind::Blocker;
+        if (!blocker && (it->kind == TapKind::ScrollView) != scroll_views)
             continue;
         Node* n = it->node.get();
         if (!n || !Pointer::accepts_events(*n))
@@ -36,7 +37,7 @@ const TapTarget* TapTargets::hit(float x, float y, bool scroll_views) const {
         if (!SDL_PointInRect(&p, &it->clip))
             continue;
         if (quad_contains(it->quad, x, y))
-            return &*it;
+            return blocker && scroll_views ? nullptr : &*it;
     }
     return nullptr;
 }

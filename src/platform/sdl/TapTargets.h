@@ -17,7 +17,9 @@ class Node;
 
 namespace bac::platform::sdl {
 
-enum class TapKind { Button, Toggle, TextInput, Slider, ScrollView };
+// A blocker is the dimmer of a modal panel: it takes every tap that misses the panel's own
+// controls and does nothing with it.
+enum class TapKind { Button, Toggle, TextInput, Slider, ScrollView, Blocker };
 
 struct TapTarget {
     Ref<Node> node;
@@ -35,7 +37,9 @@ class TapTargets {
     }
 
     // The topmost area under a screen point whose node still takes events. Scroll views are
-    // asked for apart from the controls, since a press goes to both.
+    // asked for apart from the controls, since a press goes to both. A modal panel's blocker
+    // over the point ends both searches: the controls' gives the blocker, the scroll views'
+    // nullptr.
     const TapTarget* hit(float x, float y, bool scroll_views) const;
     // The node's first area, or nullptr.
     const TapTarget* area_of(const Node& node) const;

@@ -70,25 +70,42 @@ TextureCache::TextureCache(SDL_Renderer* renderer, Fonts& fonts, SpriteCatalogue
     }
 }
 
-bool TextureCache::is_opaque(const SpriteEntry& e) {
-    auto [it, fresh] = opaque_.try_emplace(&e, false);
-    if (!fresh)
-        return it->second;
-    // The pages are ARGB8888 surfaces; a sprite whose every pixel has full alpha needs no blend.
-    const SDL_Surface* page = e.page < sprites_.page_count() ? sprites_.page(e.page) : nullptr;
+namespace {
+
+// Whether every pixel of the sprite's part of its page, inset by `inset` of its size on each
+// side, has full alpha (the pages are ARGB8888 surfaces).
+bool opaque_within(const SpriteCatalogue& sprites, const SpriteEntry& e, float inset) {
+    const SDL_Surface* page = e.page < sprites.page_count() ? sprites.page(e.page) : nullptr;
     if (!page || e.w <= 0 || e.h <= 0 || e.x < 0 || e.y < 0 || e.x + e.w > page->w ||
         e.y + e.h > page->h)
         return false;
+    const int dx = int(float(e.w) * inset), dy = int(float(e.h) * inset);
     bool all = true;
-    for (int y = e.y; y < e.y + e.h && all; ++y) {
+    for (int y = e.y + dy; y < e.y + e.h - dy && all; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(
                               static_cast<const std::uint8_t*>(page->pixels) + y * page->pitch) +
                           e.x;
-        for (int x = 0; x < e.w && all; ++x)
+        for (int x = dx; x < e.w - dx && all; ++x)
             all = (row[x] >> 24) == 0xFF;
     }
-    it->second = all;
     return all;
+}
+
+}  // namespace
+
+bool TextureCache::is_opaque(const SpriteEntry& e) {
+    auto [it, fresh] = opaque_.try_emplace(&e, false);
+    if (fresh)
+        it->second = opaque_within(sprites_, e, 0);
+    // A sprite whose every pixel has full alpha needs no blend.
+    return it->second;
+}
+
+bool TextureCache::is_opaque_inside(const SpriteEntry& e) {
+    auto [it, fresh] = opaque_inside_.try_emplace(&e, false);
+    if (fresh)
+        it->second = opaque_within(sprites_, e, 1.0f / 16);
+    return it->second;
 }
 
 const TextTexture* TextureCache::text(const std::string& t) {

@@ -106,6 +106,9 @@ class TextureCache {
     static std::uint64_t page_id(int i) { return std::uint64_t(i) + 1; }
     // Whether every pixel of the sprite is fully opaque (worked out once per sprite).
     bool is_opaque(const SpriteEntry& e);
+    // The same but for a rim of a sixteenth of its size (rounded corners): whether it hides
+    // what lies under its middle (worked out once per sprite).
+    bool is_opaque_inside(const SpriteEntry& e);
     // A text at the label size, white; nullptr when it cannot be drawn.
     const TextTexture* text(const std::string& t);
     // The image's pixels, uploaded again only when they change; nullptr for no image.
@@ -133,7 +136,7 @@ class TextureCache {
     std::uint64_t frame_ = 0;
     std::uint64_t next_id_ = 1;
     std::vector<Texture> pages_;
-    std::unordered_map<const SpriteEntry*, bool> opaque_;
+    std::unordered_map<const SpriteEntry*, bool> opaque_, opaque_inside_;
     std::unordered_map<std::string, TextTexture> texts_;
     std::unordered_map<const Image*, ImageTexture> images_;
     std::unordered_map<ScaledKey, CopyTexture, ScaledHash> scaled_;
