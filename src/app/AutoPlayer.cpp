@@ -25,14 +25,44 @@ constexpr std::array<const char*, 6> kPopups = {"Disconnect", "Update",  "Notice
 constexpr int kTables = 10;
 constexpr std::size_t kMaxLabels = 40;
 constexpr std::size_t kMaxLabelChars = 48;
-// Bet positions the session takes turns on, with the names the player reads.
-constexpr std::array<std::pair<const char*, const char*>, 3> kPositions = {
-    {{"delPlayer", "Player"}, {"delBanker", "Banker"}, {"delTie", "Tie"}}};
+// The spots each round bets on (Player and Banker exclude each other), with their names.
+constexpr std::array<std::pair<const char*, const char*>, 4> kSpots = {
+    {{"delPPare", "Player pair"},
+     {"delPlayer", "Player"},
+     {"delTie", "Tie"},
+     {"delBPare", "Banker pair"}}};
 // The winner sprites of the table's top bar, with the names the player reads.
 constexpr std::array<std::pair<const char*, const char*>, 3> kWinners = {
     {{"spriteWinPlayer", "Player"}, {"spriteWinBanker", "Banker"}, {"spriteTie", "Tie"}}};
+// The states at the table a session sets out to see; then the server may close.
+constexpr std::array<const char*, 7> kTableStates = {
+    "table-betting", "settings-table", "scoreboard", "deal",
+    "result-win",    "result-loss",    "winners"};
+
+// The state a screen shows, as the screenshots name it.
+std::string state_of(const std::string& screen, bool at_table) {
+    if (screen == "popup PopupOK")
+        return "notice";
+    if (screen == "popup NoticeExit")
+        return "notice-exit";
+    if (screen == "popup OkCancle")
+        return "exit-question";
+    if (screen == "popup Disconnect")
+        return "disconnect";
+    if (screen == "popup Update")
+        return "update";
+    if (screen == "popup Popup")
+        return "message";
+    if (screen == "settings")
+        return at_table ? "settings-table" : "settings-lobby";
+    return screen;
+}
 
 std::string root_of(const std::string& screen) {
+    if (screen == "settings")
+        return "PanelSet";
+    if (screen == "scoreboard")
+        return "PanelRoom/m_PanelScoor";
     if (screen == "login")
         return "PanelLoginPage";
     if (screen == "qr")
@@ -138,7 +168,7 @@ std::string AutoPlayer::look() {
     for (const char* p : kPopups)
         if (active(std::string("PanelPopupM/") + p))
             return std::string("popup ") + p;
-    for (const char* screen : {"qr", "table", "login", "lobby"})
+    for (const char* screen : {"settings", "scoreboard", "qr", "table", "login", "lobby"})
         if (active(root_of(screen)))
             return screen;
     return "none";
@@ -158,18 +188,30 @@ std::string AutoPlayer::labels_of(const std::string& screen) {
     return out;
 }
 
-void AutoPlayer::screenshot(const std::string& screen) {
+bool AutoPlayer::captured(const std::string& state) const {
+    return std::find(state_order_.begin(), state_order_.end(), state) != state_order_.end();
+}
+
+void AutoPlayer::capture(const std::string& state, bool again) {
+    const bool first = !captured(state);
+    if (!first && !again)
+        return;
+    if (first)
+        state_order_.push_back(state);
     if (options_.screenshots.empty() || shots_refused_)
         return;
-    std::error_code ec;
-    std::filesystem::create_directories(options_.screenshots, ec);
-    std::string name = screen;
-    for (char& c : name)
-        if (c == ' ')
-            c = '-';
-    const std::string file = (std::filesystem::path(options_.screenshots) /
-                              fmt::format("{:02}-{}.png", shots_ + 1, name))
-                                 .string();
+    std::string file;
+    for (const auto& [s, f] : state_files_)
+        if (s == state)
+            file = f;
+    if (file.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options_.screenshots, ec);
+        file = (std::filesystem::path(options_.screenshots) /
+                fmt::format("{:02}-{}.png", state_files_.size() + 1, state))
+                   .string();
+        state_files_.emplace_back(state, file);
+    }
     const json a = send({{"cmd", "screenshot"}, {"file", file}});
     if (!a.value("ok", false)) {
         // Headless, or a folder that cannot be written: say so once and play on.
@@ -178,12 +220,15 @@ void AutoPlayer::screenshot(const std::string& screen) {
         return;
     }
     ++shots_;
-    event("saved " + file);
+    if (first)
+        event("saved " + file);
 }
 
 void AutoPlayer::report(const std::string& screen) {
     const bool first_time = std::find(screens_.begin(), screens_.end(), screen) == screens_.end();
     screens_.push_back(screen);
+    if (screen == "popup Disconnect" && closing_)
+        event("the server closed the connection");
     event(fmt::format("screen {}: {}", screen, labels_of(screen)));
     if (screen == "lobby") {
         // The entries are the lobby's point: one summary of all of them.
@@ -199,8 +244,8 @@ void AutoPlayer::report(const std::string& screen) {
         }
         event(fmt::format("lobby lists {} tables: {}", filled, tables));
     }
-    if (first_time)
-        screenshot(screen);
+    if (first_time || screen.rfind("popup ", 0) == 0 || screen == "settings")
+        capture(state_of(screen, entered_table_ && active("PanelRoom")));
 }
 
 bool AutoPlayer::step(double now) {
@@ -209,12 +254,22 @@ bool AutoPlayer::step(double now) {
         start_ = now;
         event(fmt::format("session of {:g} s", options_.seconds));
     }
-    if (now - start_ >= options_.seconds) {
-        std::string seen;
+    if (now - start_ >= options_.seconds || (closing_ && captured("disconnect"))) {
+        std::string seen, states;
         for (const auto& s : screens_)
             seen += (seen.empty() ? "" : ", ") + s;
-        event(fmt::format("session over: screens {}; rounds {}, bets {}", seen, rounds_, bets_));
+        for (const auto& s : state_order_)
+            states += (states.empty() ? "" : ", ") + s;
+        event(fmt::format("session over: screens {}; states {}; rounds {}, bets {}", seen, states,
+                          rounds_, bets_));
         return false;
+    }
+    if (!closing_ && entered_table_ &&
+        (now - start_ >= options_.seconds - kCloseBefore ||
+         std::all_of(kTableStates.begin(), kTableStates.end(),
+                     [&](const char* st) { return captured(st); }))) {
+        closing_ = true;
+        event(kCloseNow);
     }
     if (now < next_look_)
         return true;
@@ -248,6 +303,10 @@ bool AutoPlayer::step(double now) {
         lobby_step();
     else if (shown_ == "table")
         table_step();
+    else if (shown_ == "settings")
+        tap("PanelSet/delClose");
+    else if (shown_ == "scoreboard")
+        tap("PanelRoom/m_PanelScoor/delClose");
     else if (shown_.rfind("popup ", 0) == 0)
         popup_step(shown_);
     return true;
@@ -270,10 +329,11 @@ void AutoPlayer::login_step() {
 void AutoPlayer::popup_step(const std::string& screen) {
     const std::string kind = screen.substr(6);
     const std::string base = "PanelPopupM/" + kind;
-    if (kind == "Disconnect" || kind == "PopupOK") {
-        // OK: the disconnect pop-up returns to the login page.
+    if (kind == "Disconnect" || kind == "PopupOK" || kind == "NoticeExit") {
+        // OK: the disconnect pop-up returns to the login page; a notice that would end the
+        // program only closes (its Cancel would quit or open the news page).
         tap(base + "/BtnOK");
-    } else if (kind == "OkCancle" || kind == "NoticeExit") {
+    } else if (kind == "OkCancle") {
         tap(base + "/BtnCancel");
     } else if (kind == "Popup") {
         // A timed message over the screen: play on beneath it.
@@ -298,6 +358,18 @@ void AutoPlayer::lobby_step() {
         return;
     if (text(entry(1, "labelTitle")).empty())
         return;  // the table list has not come yet
+    next_action_ = now_ + 1;
+    // The lobby's own panels first: the settings, then the exit question.
+    if (!captured("settings-lobby")) {
+        event("tap settings");
+        tap("LobbyList/delSet");
+        return;
+    }
+    if (!captured("exit-question")) {
+        event("tap EXIT");
+        tap("LobbyList/delExit");
+        return;
+    }
     event("tap table 01");
     if (tap(entry(1, "delBtn")))
         entered_table_ = true;
@@ -317,25 +389,50 @@ void AutoPlayer::table_step() {
         event(fmt::format("round {}: betting open, balance {}", rounds_,
                           text("PanelRoom/roomTop/labelMyCurrentMoney")));
         betting_open_ = true;
+        round_bets_ = 0;
         balance_before_ = text("PanelRoom/roomTop/labelMyCurrentMoney");
         // A moment to look at the table before the chips.
         next_action_ = now_ + 1;
-        bet_pending_ = true;
         return;
     }
     if (!open && betting_open_) {
         betting_open_ = false;
-        bet_pending_ = false;
         event(fmt::format("round {}: betting closed, stakes {}", rounds_,
                           text("PanelRoom/roomTop/labelSaveBetMoney")));
         coup_pending_ = true;
         winner_since_ = -1;
+        won_ = false;
+        points_.clear();
+        point_changes_ = 0;
+        points_since_ = -1;
         return;
     }
-    if (open && bet_pending_) {
-        bet_pending_ = false;
-        bet_round();
+    if (open)
+        betting_step();
+}
+
+void AutoPlayer::deal_step() {
+    std::string points;
+    for (const char* label : {"labelPlayerSub", "labelBankerSub"}) {
+        const std::string path = std::string("PanelRoom/roomTop/") + label;
+        points += (active(path) ? text(path) : std::string("-")) + "/";
     }
+    if (points != points_) {
+        points_ = points;
+        ++point_changes_;
+        points_since_ = now_;
+        return;
+    }
+    // Half a second after a hand point, once both hands show theirs: the picture of the deal
+    // so far, taken again until the result shows, so that it ends with every card turned.
+    if (points_since_ < 0 || now_ - points_since_ < 0.5 || points.find('-') != std::string::npos)
+        return;
+    points_since_ = -1;
+    // The points change once per hand and again per third card: four changes, three cards each.
+    if (point_changes_ >= 4)
+        capture("deal-three-cards-each", true);
+    else if (!captured("deal-three-cards-each"))
+        capture("deal", !captured("result-win") && !captured("result-loss"));
 }
 
 void AutoPlayer::coup_step(bool now_or_never) {
@@ -344,10 +441,22 @@ void AutoPlayer::coup_step(bool now_or_never) {
         if (active(std::string("PanelRoom/roomTop/") + sprite))
             winners += (winners.empty() ? "" : " and ") + std::string(name);
     if (!now_or_never) {
-        if (winner_since_ < 0 && winners.empty())
+        if (winner_since_ < 0 && winners.empty()) {
+            deal_step();
             return;
+        }
         if (winner_since_ < 0)
             winner_since_ = now_;
+        // The win label shows for a second after the final bet result; without it by then the
+        // coup was lost.
+        if (active("PanelRoom/LabelResultMoney/labelWin")) {
+            won_ = true;
+            capture("result-win");
+        } else if (!won_ && now_ - winner_since_ >= 2.5) {
+            capture("result-loss");
+        }
+        if (active("PanelRoom/m_ResultUserList"))
+            capture("winners");
         if (now_ - winner_since_ < kWinSettle)
             return;
     }
@@ -370,40 +479,60 @@ void AutoPlayer::coup_step(bool now_or_never) {
                       winners.empty() ? "nobody shown" : winners, won, balance_before_, balance));
 }
 
-void AutoPlayer::bet_round() {
-    if (rebet_next_) {
+void AutoPlayer::betting_step() {
+    if (rebet_next_ && round_bets_ == 0) {
         rebet_next_ = false;
         const json r = send({{"cmd", "get"}, {"path", "PanelRoom/delRebet"}});
         if (r.value("enabled", false) && tap("PanelRoom/delRebet")) {
             ++bets_;
+            round_bets_ = kSpots.size();
+            last_bet_ = now_;
             event("Rebet");
+            next_action_ = now_ + 0.5;
             return;
         }
         event("Rebet not offered: a new bet");
     }
-    const auto& [button, name] = kPositions[next_position_++ % kPositions.size()];
-    // The chip already picked, else the first one the table allows (a chip toggle flips on a
-    // tap, so a picked one is left alone).
-    int chip = 0;
-    for (int i = 1; i <= 5 && chip == 0; ++i) {
-        const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
-        if (c.value("on", false) && c.value("enabled", false))
-            chip = i;
-    }
-    for (int i = 1; i <= 5 && chip == 0; ++i) {
-        const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
-        if (c.value("enabled", false) && tap(fmt::format("PanelRoom/delChip{}", i)))
-            chip = i;
-    }
-    if (chip == 0) {
-        event("no chip can be picked");
+    if (round_bets_ < kSpots.size()) {
+        const auto& [button, name] = kSpots[round_bets_++];
+        // The chip already picked, else the first one the table allows (a chip toggle flips
+        // on a tap, so a picked one is left alone).
+        int chip = 0;
+        for (int i = 1; i <= 5 && chip == 0; ++i) {
+            const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
+            if (c.value("on", false) && c.value("enabled", false))
+                chip = i;
+        }
+        for (int i = 1; i <= 5 && chip == 0; ++i) {
+            const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
+            if (c.value("enabled", false) && tap(fmt::format("PanelRoom/delChip{}", i)))
+                chip = i;
+        }
+        if (chip == 0) {
+            event("no chip can be picked");
+            return;
+        }
+        next_action_ = now_ + 0.5;
+        if (!tap(std::string("PanelRoom/m_BetZoneObj/") + button))
+            return;
+        ++bets_;
+        last_bet_ = now_;
+        rebet_next_ = true;
+        event(fmt::format("bet chip {} on {}", chip, name));
         return;
     }
-    if (!tap(std::string("PanelRoom/m_BetZoneObj/") + button))
+    // The stakes on the table, then the panels the table opens.
+    if (now_ - last_bet_ < 1)
         return;
-    ++bets_;
-    rebet_next_ = true;
-    event(fmt::format("bet chip {} on {}", chip, name));
+    capture("table-betting");
+    next_action_ = now_ + 0.5;
+    if (!captured("settings-table")) {
+        event("tap SET");
+        tap("PanelRoom/delBtnSet");
+    } else if (!captured("scoreboard")) {
+        event("tap SCORE");
+        tap("PanelRoom/delBtnScoor");
+    }
 }
 
 }  // namespace bac::app

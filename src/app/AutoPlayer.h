@@ -1,8 +1,10 @@
 #pragma once
 // The automatic player: plays a short session as a person would, through the very commands of
 // the control channel (tap, get, dump, key, screenshot), between frames. It logs in, waits for
-// the lobby's ten tables, enters a table and bets each round; it prints one line per event (the
-// screen and its key labels) and saves a screenshot of each new screen.
+// the lobby's ten tables, opens the settings and the exit question there, enters a table and
+// bets on four spots each round, opens the settings and the scoreboard at the table, and watches
+// the deals, the results and the winners; it prints one line per event (the screen and its key
+// labels) and saves one screenshot of each state it meets, named by the state.
 //
 // Each screen has a step of its own (login_step, lobby_step, table_step); a screen that later
 // work adds gets its detection in `look()` and a step beside these.
@@ -33,6 +35,12 @@ class AutoPlayer {
 
     // The screens reported so far, in order ("login", "qr", "lobby", "table", "popup Disconnect").
     const std::vector<std::string>& screens() const { return screens_; }
+    // The states saved as screenshots, in the order first met ("notice", "lobby", "deal", ...).
+    const std::vector<std::string>& states() const { return state_order_; }
+
+    // The line printed once every state at the table has been seen (or the session is nearly
+    // over): whoever runs the server may close it now, and the disconnect is the last state.
+    static constexpr const char* kCloseNow = "the server may close the connection now";
 
     // How long a new screen must stay before it is reported: its pop-in tweens are done by then.
     static constexpr double kSettle = 0.6;
@@ -40,6 +48,8 @@ class AutoPlayer {
     static constexpr double kLookEvery = 0.1;
     // Login attempts before the session gives up on logging in.
     static constexpr int kLoginAttempts = 3;
+    // kCloseNow comes at the latest this long before the session's end.
+    static constexpr double kCloseBefore = 15;
 
   private:
     nlohmann::json send(const nlohmann::json& command);
@@ -52,15 +62,19 @@ class AutoPlayer {
     std::string look();
     std::string labels_of(const std::string& screen);
     void report(const std::string& screen);
-    void screenshot(const std::string& screen);
+    // Saves the frame as the state's screenshot; again under the same name when `again`.
+    void capture(const std::string& state, bool again = false);
+    bool captured(const std::string& state) const;
 
     void login_step();
     void popup_step(const std::string& screen);
     void lobby_step();
     void table_step();
-    // Betting of one round: a chip, then a position (the positions take turns); every other
-    // round repeats the last one with Rebet instead.
-    void bet_round();
+    // Betting of one round, one action a call: four spots (Player pair, Player, Tie, Banker
+    // pair), or Rebet in the rounds after one that bet; then the settings and the scoreboard.
+    void betting_step();
+    // While the cards are dealt: the deal's picture, taken again after each hand point.
+    void deal_step();
     // Once the coup is shown and its win settled (or at once if `now_or_never`): one line with
     // the hands' points, the winner and the win.
     void coup_step(bool now_or_never = false);
@@ -70,7 +84,9 @@ class AutoPlayer {
     std::ostream& out_;
     double now_ = 0, start_ = -1, next_look_ = 0;
     std::vector<std::string> screens_;
-    std::string shown_;      // the last reported screen
+    std::vector<std::string> state_order_;
+    std::vector<std::pair<std::string, std::string>> state_files_;  // state, file
+    std::string shown_;                                             // the last reported screen
     std::string candidate_;  // a new screen waiting to settle
     double candidate_since_ = 0;
     double next_action_ = 0;  // no action before this time (a person's pause)
@@ -79,12 +95,17 @@ class AutoPlayer {
     bool shots_refused_ = false;
     bool entered_table_ = false;
     bool betting_open_ = false;
-    bool bet_pending_ = false;
     int rounds_ = 0, bets_ = 0;
-    std::size_t next_position_ = 0;
+    std::size_t round_bets_ = 0;  // bets placed in this betting period
+    double last_bet_ = 0;
     bool rebet_next_ = false;    // the last round placed a new bet: repeat it
     bool coup_pending_ = false;  // betting closed, the coup's line not printed yet
     double winner_since_ = -1;   // when the winner was first seen; <0: not yet
+    bool won_ = false;           // the coup's win label was seen
+    std::string points_;         // the hand points shown, as last seen
+    int point_changes_ = 0;      // how often they changed in this coup (4: three cards each)
+    double points_since_ = -1;   // when they last changed; <0: the deal's picture is taken
+    bool closing_ = false;       // kCloseNow was printed
     std::string balance_before_;
     // How long after the winner shows the win label is read: its count-up is done by then.
     static constexpr double kWinSettle = 3;
