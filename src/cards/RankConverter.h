@@ -1,5 +1,7 @@
 #pragma once
-// Takes a card code apart: the high nibble is the rank, the low nibble the suit.
+// Takes a card code apart: the high nibble is the rank, the low nibble the suit. DECIMAL_NUM and
+// EXTRACT_HANDRANK have no caller; they complete the set of readings of a code that the card
+// definitions are written in, and cost nothing.
 
 namespace bac {
 

@@ -75,11 +75,10 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     // The number of the open table; 0 while the table screen shows none.
     int m_iOpenTableNo = 0;
 
-    // The services of the run, set by the program (or a test) before the first frame. The
-    // controller becomes the transport's dispatcher.
+    // The transport of the run, set by the program (or a test) before the first frame. The
+    // controller becomes its dispatcher.
     void set_transport(WebGameSocket* transport);
     WebGameSocket* transport() const { return transport_; }
-    void set_notice_manager(const login::NoticeManager* notices) { notices_ = notices; }
 
     template <Record T>
     void SendVX(const T& sendObj) {

@@ -22,10 +22,12 @@ class MetaGateManager : public platform::Cloneable<MetaGateManager, platform::Be
 
     void onDeepLinkActivated(const std::string& szUrl);
     bool IsAppInstalled(const std::string& bundleID) const;
+    bool MetaLoginReq();
+    // The rest of the wallet app's operations. No screen of this client calls them yet; they
+    // are kept for the exchange and wallet pages that will.
     bool RunMetaApp_CreateWallet();
     bool RunQrCreate() const;
     bool RunMetaApp_BuyPoint(int64_t nAmount, const std::string& tradeId);
-    bool MetaLoginReq();
     // POST of an empty form to the QR wallet service's login endpoint; the answer is not read.
     void WWWPOSTLodin();
 

@@ -32,7 +32,6 @@ class Clock {
     float delta_time() const { return delta_; }
     float smooth_delta_time() const { return smooth_delta_; }
     double time() const { return time_; }
-    std::uint64_t frame_count() const { return frames_; }
 
     // Called by the frame loop at the start of each frame.
     void begin_frame();

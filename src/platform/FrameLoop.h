@@ -30,7 +30,6 @@ class FrameLoop {
     void quit();
     bool quitting() const { return quitting_; }
 
-    int target_fps() const { return target_fps_; }
     void set_target_fps(int fps) { target_fps_ = fps > 0 ? fps : kDefaultFps; }
 
   private:

@@ -101,14 +101,6 @@ void WebGameSocket::readCallback(std::span<const uint8_t> data) {
     }
 }
 
-void WebGameSocket::ReceivePacket(std::vector<uint8_t> bodyPacket) {
-    try {
-        lstPacket.push(std::move(bodyPacket));
-    } catch (const std::exception& e) {
-        spdlog::error("{}", e.what());
-    }
-}
-
 void WebGameSocket::report_handler_failure(const std::exception* failure) {
     if (failure != nullptr) {
         spdlog::error("{}", failure->what());

@@ -72,7 +72,6 @@ class WebGameSocket {
 
     // Socket thread: one incoming WebSocket message.
     void readCallback(std::span<const uint8_t> data);
-    void ReceivePacket(std::vector<uint8_t> bodyPacket);
 
     // Main loop, once per frame: hands the oldest queued body, if any, to ProcessPacket; true
     // when it did.
