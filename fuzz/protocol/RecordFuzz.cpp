@@ -40,9 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Throws on invalid UTF-8, which libFuzzer reports.
     (void)describe_body(direction, body).dump();
 
-    if (auto text = DataManager::ByteToString_Euckr(body); text && !TextCodec::is_utf8(*text))
+    if (auto text = DataManager::ByteToString_Euckr(body);
+        text && !transport::TextCodec::is_utf8(*text))
         std::abort();
-    if (!TextCodec::is_utf8(DataManager::ByteToString_Euckr_lossy(body)))
+    if (!transport::TextCodec::is_utf8(DataManager::ByteToString_Euckr_lossy(body)))
         std::abort();
     return 0;
 }

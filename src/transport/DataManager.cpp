@@ -46,26 +46,26 @@ std::vector<uint8_t> DataManager::getMergePacket(std::span<const uint8_t> byteHe
 }
 
 TextStatus DataManager::StringToByte_Euckr(std::string_view str, std::span<uint8_t> strbyte) {
-    auto bytes = TextCodec::utf8_to_euckr(str);
+    auto bytes = transport::TextCodec::utf8_to_euckr(str);
     if (!bytes)
         return TextStatus::NotEncodable;
     return store(*bytes, strbyte);
 }
 
 std::optional<std::vector<uint8_t>> DataManager::StringToByte_Euckr(std::string_view str) {
-    return TextCodec::utf8_to_euckr(str);
+    return transport::TextCodec::utf8_to_euckr(str);
 }
 
 std::optional<std::string> DataManager::ByteToString_Euckr(std::span<const uint8_t> strbyte) {
-    return TextCodec::euckr_to_utf8(before_zero(strbyte));
+    return transport::TextCodec::euckr_to_utf8(before_zero(strbyte));
 }
 
 std::string DataManager::ByteToString_Euckr_lossy(std::span<const uint8_t> strbyte) {
-    return TextCodec::euckr_to_utf8_lossy(before_zero(strbyte));
+    return transport::TextCodec::euckr_to_utf8_lossy(before_zero(strbyte));
 }
 
 TextStatus DataManager::StringToByte(std::string_view str, std::span<uint8_t> strbyte) {
-    if (str.find('\0') != std::string_view::npos || !TextCodec::is_utf8(str))
+    if (str.find('\0') != std::string_view::npos || !transport::TextCodec::is_utf8(str))
         return TextStatus::NotEncodable;
     return store({reinterpret_cast<const uint8_t*>(str.data()), str.size()}, strbyte);
 }
@@ -81,7 +81,7 @@ std::size_t DataManager::GetByteCount(std::string_view str) {
 std::optional<std::string> DataManager::ByteToString(std::span<const uint8_t> strbyte) {
     auto text = before_zero(strbyte);
     std::string out(text.begin(), text.end());
-    if (!TextCodec::is_utf8(out))
+    if (!transport::TextCodec::is_utf8(out))
         return std::nullopt;
     return out;
 }

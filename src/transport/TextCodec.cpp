@@ -3,7 +3,7 @@
 #include <iconv.h>
 #include <cerrno>
 
-namespace bac {
+namespace bac::transport {
 
 namespace {
 
@@ -151,4 +151,4 @@ std::string TextCodec::euckr_to_utf8_lossy(std::span<const uint8_t> bytes, std::
     return out;
 }
 
-}  // namespace bac
+}  // namespace bac::transport

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-namespace bac {
+namespace bac::transport {
 
 class TextCodec {
   public:
@@ -37,4 +37,4 @@ class TextCodec {
     static bool is_utf8(std::string_view text);
 };
 
-}  // namespace bac
+}  // namespace bac::transport

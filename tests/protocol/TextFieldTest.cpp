@@ -9,7 +9,6 @@
 namespace bac {
 namespace {
 
-
 template <std::size_t N>
 std::vector<uint8_t> bytes_of(const Text<N>& f) {
     return {f.begin(), f.end()};
@@ -85,10 +84,10 @@ TEST(TextField, EveryHangulSyllableRoundTrips) {
         std::string utf8 = {static_cast<char>(0xE0 | (cp >> 12)),
                             static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
                             static_cast<char>(0x80 | (cp & 0x3F))};
-        auto bytes = TextCodec::utf8_to_euckr(utf8);
+        auto bytes = transport::TextCodec::utf8_to_euckr(utf8);
         ASSERT_TRUE(bytes) << static_cast<uint32_t>(cp);
         ASSERT_EQ(bytes->size(), 2u);
-        ASSERT_EQ(TextCodec::euckr_to_utf8(*bytes), utf8);
+        ASSERT_EQ(transport::TextCodec::euckr_to_utf8(*bytes), utf8);
     }
 }
 
