@@ -49,6 +49,10 @@ void BRoomCardMove::SetCardPos(std::uint8_t Player3, std::uint8_t Player1, std::
     m_iCutPos = iCutPos;
 }
 
+int BRoomCardMove::CardsToDeal() const {
+    return 4 + (byCardPos[0] != 0 ? 1 : 0) + (byCardPos[5] != 0 ? 1 : 0);
+}
+
 void BRoomCardMove::SetCardName(const std::string& strPlayer3, const std::string& strPlayer1,
                                 const std::string& strPlayer2, const std::string& strBanker1,
                                 const std::string& strBanker2, const std::string& strBanker3) {

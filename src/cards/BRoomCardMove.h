@@ -34,6 +34,9 @@ class BRoomCardMove : public platform::Cloneable<BRoomCardMove, platform::Behavi
 
     void SetCardPos(std::uint8_t Player3, std::uint8_t Player1, std::uint8_t Player2,
                     std::uint8_t Banker1, std::uint8_t Banker2, std::uint8_t Banker3, int iCutPos);
+    // The cards of the round set by SetCardPos that leave the shoe: four, and each third card
+    // the round has. The cut card is not one of them.
+    int CardsToDeal() const;
     void SetCardName(const std::string& strPlayer3, const std::string& strPlayer1,
                      const std::string& strPlayer2, const std::string& strBanker1,
                      const std::string& strBanker2, const std::string& strBanker3);

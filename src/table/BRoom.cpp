@@ -332,17 +332,18 @@ void BRoom::SetRoomGamePlayStart(const PTGAME_PLAY_START& info) {
     for (std::size_t i = 0; i < names.size(); ++i)
         // A suit nibble outside the four suits is no card; it shows as the back.
         names[i] = CCardDefine::ConvertCardToCardName2(info.cardInfo[i]).value_or("back");
-    if (roomTop && roomTop->labelREmainCard)
-        roomTop->labelREmainCard->set_text(fmt::format("{}", info.sRemainCard));
-    m_iRemainCardNum = info.sRemainCard;
     if (!roomCardMove) {
         // A player who joined after betting closed saw no bet end, so there is no panel; the
-        // next bet end makes one.
+        // next bet end makes one. No card moves, so the shoe shows as the server left it.
+        show_remain_cards(info.sRemainCard);
         spdlog::warn("table {}: the cards of this round arrived without a card panel", m_iTableNo);
         return;
     }
     const auto& c = info.cardInfo;
     roomCardMove->SetCardPos(c[0], c[1], c[2], c[3], c[4], c[5], info.byCutCard_seq);
+    // The server counts the shoe after the coup, and every card lowers the count as it leaves
+    // the shoe: the deal starts from the count before the coup and ends on the server's.
+    show_remain_cards(info.sRemainCard + roomCardMove->CardsToDeal());
     roomCardMove->SetCardName(names[0], names[1], names[2], names[3], names[4], names[5]);
     const auto& r = info.result;
     roomCardMove->SetResult(r[0], r[1], r[2], r[3], r[4]);
@@ -439,9 +440,13 @@ void BRoom::UpdateBottomInfo() {
 }
 
 void BRoom::SetRemainCardDown() {
-    m_iRemainCardNum -= 1;
+    show_remain_cards(m_iRemainCardNum - 1);
+}
+
+void BRoom::show_remain_cards(int count) {
+    m_iRemainCardNum = count;
     if (roomTop && roomTop->labelREmainCard)
-        roomTop->labelREmainCard->set_text(fmt::format("{}", m_iRemainCardNum));
+        roomTop->labelREmainCard->set_text(fmt::format("{}", count));
 }
 
 void BRoom::MakeCardPanel() {

@@ -190,6 +190,7 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     static void set_enabled(const platform::Ref<platform::Node>& button, bool enabled);
     static void set_shown(const platform::Ref<platform::Node>& node, bool shown);
     void destroy_countdown();
+    void show_remain_cards(int count);
     platform::Node& round_parent();
     void destroy_card_panel();
 

@@ -40,6 +40,9 @@ TEST(DealTimeline, FourKindsOfCoup) {
         SCOPED_TRACE(k.name);
         DealFixture f;
         f.start(coup(k.player3, k.banker3));
+        // The message counts the shoe after the coup (300); the deal shows the count before it.
+        const int before = 300 + static_cast<int>(k.card_starts.size());
+        EXPECT_EQ(f.text("PanelRoom/roomTop/labelREmainCard"), std::to_string(before));
         f.play(20);
         ASSERT_EQ(f.sub_points.size(), k.sub_points.size());
         for (std::size_t i = 0; i < k.sub_points.size(); ++i) {
@@ -48,10 +51,12 @@ TEST(DealTimeline, FourKindsOfCoup) {
         }
         ASSERT_EQ(f.results.size(), 1u);
         EXPECT_NEAR(f.results[0], k.result, kTolerance);
-        // One card less in the shoe as each card starts to move; the cut card does not count.
+        // One card less in the shoe as each card starts to move, down to the server's count;
+        // the cut card does not count.
         ASSERT_EQ(f.counts.size(), k.card_starts.size());
+        EXPECT_EQ(f.counts.back().first, 300);
         for (std::size_t i = 0; i < k.card_starts.size(); ++i) {
-            EXPECT_EQ(f.counts[i].first, 299 - static_cast<int>(i));
+            EXPECT_EQ(f.counts[i].first, before - 1 - static_cast<int>(i));
             EXPECT_GE(f.counts[i].second, k.card_starts[i] - 1e-6);
             EXPECT_LE(f.counts[i].second, k.card_starts[i] + kTolerance);
         }

@@ -84,7 +84,8 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     c.serve(cards);
     c.env.run_for(10);
     EXPECT_EQ(results, 1);
-    EXPECT_EQ(c.env.at("PanelRoom/roomTop/labelREmainCard").get<platform::Label>()->text(), "196");
+    EXPECT_EQ(c.env.at("PanelRoom/roomTop/labelREmainCard").get<platform::Label>()->text(), "200")
+        << "four cards counted down to the server's count after the coup";
     EXPECT_FALSE(c.env.sound.played().empty()) << "the deal's clips go to the sound manager";
 
     PTTABLE_OUT_RESULT out;
