@@ -189,6 +189,12 @@ void BBacaraGame::ShowRoom(bool bShow) {
         m_objInstanceNoti->set_active(!bShow);
     if (auto* sm = ui::BSoundManager::Inst(scene()))
         bShow ? sm->PlayBgmGame() : sm->PlayBgmLobby();
+    if (!bShow) {
+        // The lobby's label was written before the table's bets and payouts: show what the
+        // table left at once, then the server's own figure when its answer comes.
+        MoneyUIUpdate();
+        GetMyBalance();
+    }
 }
 
 void BBacaraGame::ClickRoomItem(const std::string& strRoomNo) {

@@ -31,11 +31,16 @@ struct Client {
     static constexpr int64_t kPublic = 0x1122334455667788LL;
     static constexpr int64_t kPrivate = 0x0F0E0D0C0B0A0908LL;
 
-    explicit Client(const std::string& extra_scene = {}) {
+    // The table screen's file is the largest; only the tests that sit at a table load it.
+    struct WithTable {};
+    explicit Client(WithTable) : Client({}, true) {}
+
+    explicit Client(const std::string& extra_scene = {}, bool with_table = false) {
         app::register_client_components(env.registry);
         const std::string dir = source_path("assets/scene/");
-        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
-            env.load_file(dir + f);
+        for (const char* f : app::kClientSceneFiles)
+            if (with_table || std::string_view(f) != "room.json")
+                env.load_file(dir + f);
         if (!extra_scene.empty())
             env.load(extra_scene);
         app::connect_client(env.scene);

@@ -50,5 +50,41 @@ TEST(LobbyDispatch, TableMessagesFillTheLobbyAndATapAsksForTheTable) {
     EXPECT_EQ(sent[1].body.at(1), bp::PTC_BALANCE_ASK);
 }
 
+// The lobby's balance is written once after login; the table's payouts change the balance while
+// the lobby is hidden, so leaving the table must bring the label up to date.
+TEST(LobbyDispatch, LeavingATableRefreshesTheLobbysBalance) {
+    test::Client c{test::Client::WithTable{}};
+    c.handshake();
+    PTBALANCE_RESULT balance;
+    balance.nResult = 1;
+    balance.nPoint = 1'005'000;
+    c.serve(balance);
+    ASSERT_EQ(c.text("LobbyList/m_labelMoney"), "1,005,000 BP");
+
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = 3;
+    in.nResult = 1;
+    c.serve(in);
+    PTGAME_PLAY_FINAL_BETRESULT won;
+    won.byTableNo = 3;
+    won.nAlterPoint = 3800;
+    won.nPoint = 1'006'900;
+    c.serve(won);
+    EXPECT_EQ(c.text("LobbyList/m_labelMoney"), "1,005,000 BP") << "the lobby is not shown";
+    c.take_scrambled();
+
+    PTTABLE_OUT_RESULT out;
+    out.byTableNo = 3;
+    out.nResult = 1;
+    c.serve(out);
+    EXPECT_EQ(c.text("LobbyList/m_labelMoney"), "1,006,900 BP");
+    const auto sent = c.take_scrambled();
+    ASSERT_EQ(sent.size(), 1u) << "and the server is asked for its own figure";
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{bp::BCR, bp::PTC_BALANCE_ASK}));
+    balance.nPoint = 1'007'000;
+    c.serve(balance);
+    EXPECT_EQ(c.text("LobbyList/m_labelMoney"), "1,007,000 BP");
+}
+
 }  // namespace
 }  // namespace bac
