@@ -36,14 +36,23 @@ void BGameResultUserList::Show(float fLifeTime) {
 }
 
 void BGameResultUserList::SetList(const PTGAME_ROUND_WIN& info) {
-    if (labelTotalCnt)
-        labelTotalCnt->set_text(fmt::format("{}", info.byWinnerCount));
-    if (labelTotalMoney)
-        labelTotalMoney->set_text(fmt::format("{}BP", ui::Global::ConvMoney(info.nTotalWinProfit)));
+    // A round nobody won says so in words instead of a bare "0" and "0BP".
+    const bool any = info.byWinnerCount > 0;
+    if (popupBase)
+        popupBase->SetMessage(any ? kTitle : kNoWinners);
+    auto counter = [any](const platform::Ref<platform::Label>& label, const std::string& text) {
+        if (!label)
+            return;
+        label->node().set_active(any);
+        label->set_text(any ? text : std::string());
+    };
+    counter(labelTotalCnt, fmt::format("{}", info.byWinnerCount));
+    counter(labelTotalMoney, fmt::format("{}BP", ui::Global::ConvMoney(info.nTotalWinProfit)));
     if (!textList)
         return;
     textList->clear();
-    const std::size_t n = std::min<std::size_t>(info.byListCount, info.winners.size());
+    const std::size_t n =
+        any ? std::min<std::size_t>(info.byListCount, info.winners.size()) : std::size_t{0};
     for (std::size_t i = 0; i < n; ++i) {
         const auto& w = info.winners[i];
         textList->add(fmt::format("{}BP {}", ui::Global::ConvMoney(w.nProfit),

@@ -1,6 +1,7 @@
 #pragma once
 // The winners of the round: their number, their total profit and up to fifteen lines of
-// profit and name, shown for a few seconds after the result.
+// profit and name, shown for a few seconds after the result under a heading; a round without
+// winners shows only a heading that says so.
 #include "platform/Component.h"
 #include "platform/FieldPaths.h"
 #include "platform/Label.h"
@@ -13,6 +14,9 @@ namespace bac {
 class BGameResultUserList : public platform::Cloneable<BGameResultUserList, platform::Behaviour> {
   public:
     static constexpr const char* kType = "BGameResultUserList";
+    // The panel's heading, on its pop-up's message label.
+    static constexpr const char* kTitle = "Winners of this round";
+    static constexpr const char* kNoWinners = "No winners this round";
 
     platform::Ref<platform::Label> labelTotalCnt;
     platform::Ref<platform::Label> labelTotalMoney;

@@ -44,18 +44,20 @@ BChipAniManager* BResultMoneyLabel::chips() const {
     return room ? room->get_in_children<BChipAniManager>(true) : nullptr;
 }
 
-void BResultMoneyLabel::SetResult(const PTGAME_PLAY_FINAL_BETRESULT& info) {
+void BResultMoneyLabel::SetResult(const PTGAME_PLAY_FINAL_BETRESULT& info, std::int64_t iStaked) {
     m_info = info;
     if (labelWin)
         labelWin->node().set_active(false);
     if (labelLose)
         labelLose->node().set_active(false);
-    const bool won = info.nAlterPoint > 0;
+    // Figures no settlement can give (a difference outside an int64) show no win.
+    std::int64_t profit = 0;
+    const bool won = !__builtin_sub_overflow(info.nAlterPoint, iStaked, &profit) && profit > 0;
     platform::Tweener* tw = context().tweener;
     if (won) {
         if (labelWin) {
             labelWin->node().set_active(true);
-            labelWin->set_text(fmt::format("+{}", ui::Global::ConvMoney(info.nAlterPoint)));
+            labelWin->set_text(fmt::format("+{}", ui::Global::ConvMoney(profit)));
             if (tw)
                 tw->punch_scale(labelWin->node(), {3, 3, 3}, {.duration = kShowTime});
         }

@@ -1,6 +1,10 @@
 #pragma once
 // The user's win of the round over the table, then the chips paid out or collected position by
 // position. A loss is never shown as an amount: the balance label tells it.
+//
+// The win shown is the round's profit, what the settlement credited less the stakes it
+// settled: the figure the winners list gives every winner, so a player finds the same number
+// in both. A push (a Tie that hands the Player and Banker stakes back) is no win.
 #include <array>
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
@@ -28,7 +32,8 @@ class BResultMoneyLabel : public platform::Cloneable<BResultMoneyLabel, platform
     // Plays a sound effect; the table screen points it at the sound manager.
     platform::RuntimeCallback<void(int)> effectPlay;
 
-    void SetResult(const PTGAME_PLAY_FINAL_BETRESULT& info);
+    // iStaked: the user's stakes of the round, as the server last confirmed them.
+    void SetResult(const PTGAME_PLAY_FINAL_BETRESULT& info, std::int64_t iStaked);
     void BetResultEndMoveChip();
     void BetResultEndWinPlayer(int iPos);
     void BetResultEndWinBanker(int iPos);

@@ -161,8 +161,11 @@ void BRoom::recvResultUserList(const PTGAME_ROUND_WIN& info) {
 
 void BRoom::BetResult(const PTGAME_PLAY_FINAL_BETRESULT& info) {
     GetMyInfo().fMyCurrentGameMoney = info.nPoint;
+    // The stakes of the round are the server's totals after the last accepted bet or partial
+    // cancel; with no bet standing (none placed, or all cleared) there are none.
+    const std::int64_t staked = mapBetHistory.empty() ? 0 : GetMyInfo().fMySaveBetMoney;
     if (auto* m = money_label(LabelResultMoney))
-        m->SetResult(info);
+        m->SetResult(info, staked);
     UpdateBottomInfo();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 #include "cards/BChipAniManager.h"
@@ -10,6 +11,7 @@
 #include "core/BBacaraGame.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
+#include "platform/TextInput.h"
 #include "platform/Toggle.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "session/BIndexDefind.h"
@@ -134,6 +136,51 @@ TEST(BettingDispatch, AnswersForTheOpenTableReachTheScreenAndOthersAreDropped) {
     EXPECT_EQ(c.game->m_MyInfo.fMyCurrentGameMoney, 61500);
     EXPECT_EQ(c.text("PanelRoom/LabelResultMoney/labelWin"), "+12,500");
     EXPECT_EQ(c.text("PanelRoom/roomTop/labelMyCurrentMoney"), "61,500");
+}
+
+// One coup, one figure: the win label and the winners list both give the round's profit.
+TEST(BettingDispatch, TheWinLabelAndTheWinnersListGiveTheSameProfit) {
+    Client c;
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = 3;
+    in.nResult = 1;
+    c.serve(in);
+    c.room->SetRoomBetStart(10);
+    PTGAME_BET_RESULT bet;
+    bet.byTableNo = 3;
+    bet.nResult = 1;
+    bet.nBetData = {0, 3000, 0, 0, 0};
+    bet.nMyTotBetData = bet.nBetData;
+    c.serve(bet);
+    bet.nBetData = {0, 0, 1000, 0, 0};
+    bet.nMyTotBetData = {0, 3000, 1000, 0, 0};
+    c.serve(bet);
+    PTGAME_BET_CANCEL_PART_RESULT undo;  // the Tie bet taken back
+    undo.byTableNo = 3;
+    undo.nResult = 1;
+    undo.nMyTotBetData = {0, 3000, 0, 0, 0};
+    c.serve(undo);
+
+    PTGAME_ROUND_WIN win;
+    win.byTableNo = 3;
+    win.byWinnerCount = 1;
+    win.nTotalWinProfit = 3000;
+    win.byListCount = 1;
+    win.winners[0].nProfit = 3000;
+    std::memcpy(win.winners[0].szID.data(), "guest_1", 7);
+    c.serve(win);
+    PTGAME_PLAY_FINAL_BETRESULT result;  // Player won 1:1: 6,000 credited for 3,000 staked
+    result.byTableNo = 3;
+    result.nAlterPoint = 6000;
+    result.nPoint = 1'003'000;
+    result.nMyBetFinalResult = {0, 1, 0, 0, 0};
+    c.serve(result);
+    EXPECT_EQ(c.text("PanelRoom/LabelResultMoney/labelWin"), "+3,000");
+    c.room->ShowSucessUserList();
+    const auto& lines =
+        c.env.at("PanelRoom/m_ResultUserList/textList").get<platform::TextList>()->lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "3,000BP guest_1");
 }
 
 }  // namespace

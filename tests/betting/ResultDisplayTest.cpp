@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include "cards/BChipAniManager.h"
 #include "cards/BChipItem.h"
 #include "platform/Label.h"
@@ -87,7 +88,7 @@ TEST(ResultMoney, WinShowsForOneSecondThenChipsMove) {
     Node* banker = room.chips->MakeChip(room.env.at("PanelRoom/delChip1"),
                                         room.env.at("PanelRoom/delBanker"), 3);
     room.env.run_for(0.5);
-    room.money->SetResult(final_result(12500, {0, 0, 1, 0, 0}));
+    room.money->SetResult(final_result(12500, {0, 0, 1, 0, 0}), 0);
     Label& win = room.label("PanelRoom/LabelResultMoney/labelWin");
     EXPECT_TRUE(win.node().active_self());
     EXPECT_EQ(win.text(), "+12,500");
@@ -109,13 +110,69 @@ TEST(ResultMoney, NoWinShowsNothingAndEveryLosingPositionGoesToTheHouse) {
     Node* banker = room.chips->MakeChip(room.env.at("PanelRoom/delChip1"),
                                         room.env.at("PanelRoom/delBanker"), 3);
     room.env.run_for(0.5);
-    room.money->SetResult(final_result(0, {0, 0, 0, 0, -1}));
+    room.money->SetResult(final_result(0, {0, 0, 0, 0, -1}), 500);
     EXPECT_FALSE(room.env.at("PanelRoom/LabelResultMoney/labelWin").active_self());
     EXPECT_FALSE(room.env.at("PanelRoom/LabelResultMoney/spriteWinResultBack").active_self());
     EXPECT_TRUE(room.effects.empty());
     room.env.run_for(1.05);
     room.env.run_for(3.0);
     EXPECT_FLOAT_EQ(banker->local_position().y, 700);
+}
+
+// The label shows the profit, the figure of the winners list: the credit less the stakes.
+TEST(ResultMoney, TheWinShownIsTheRoundsProfit) {
+    struct Case {
+        const char* what;
+        std::int64_t credit, staked;
+        const char* shown;  // nullptr: no win label, no win effect
+    } const cases[] = {
+        {"Player 3,000 wins 1:1", 6000, 3000, "+3,000"},
+        {"a Tie pays 8:1 and hands back 2,000 on Player", 11000, 3000, "+8,000"},
+        {"a push hands the stakes back", 3000, 3000, nullptr},
+        {"a loss", 0, 5000, nullptr},
+        {"no stakes known", 12500, 0, "+12,500"},
+        {"figures no settlement gives", std::numeric_limits<std::int64_t>::min(), 1, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ResultRoom room;
+        room.money->SetResult(final_result(k.credit, {0, 1, 0, 0, 0}), k.staked);
+        const Node& win = room.env.at("PanelRoom/LabelResultMoney/labelWin");
+        EXPECT_EQ(win.active_self(), k.shown != nullptr);
+        if (k.shown) {
+            EXPECT_EQ(win.get<Label>()->text(), k.shown);
+        }
+        EXPECT_EQ(room.effects.size(), k.shown ? 1u : 0u);
+    }
+}
+
+TEST(ResultUsers, ARoundWithoutWinnersSaysSoInsteadOfZeros) {
+    ResultRoom room;
+    auto* list = room.env.at("PanelRoom/m_ResultUserList").get<BGameResultUserList>();
+    auto shown = [&](const char* name) {
+        return room.env.at(std::string("PanelRoom/m_ResultUserList/") + name).active_self();
+    };
+    const auto& lines = room.env.at("PanelRoom/m_ResultUserList/textList").get<TextList>()->lines();
+    PTGAME_ROUND_WIN won;
+    won.byWinnerCount = 1;
+    won.nTotalWinProfit = 3000;
+    won.byListCount = 1;
+    won.winners[0].nProfit = 3000;
+    list->SetList(won);
+    PTGAME_ROUND_WIN none;
+    none.byListCount = 1;  // a count of entries with no winner behind them lists nobody
+    list->SetList(none);
+    EXPECT_EQ(room.label("PanelRoom/m_ResultUserList/LabelMessage").text(),
+              "No winners this round");
+    EXPECT_FALSE(shown("labelTotalCnt"));
+    EXPECT_FALSE(shown("labelTotalMoney"));
+    EXPECT_TRUE(lines.empty());
+    list->SetList(won);
+    EXPECT_EQ(room.label("PanelRoom/m_ResultUserList/LabelMessage").text(),
+              "Winners of this round");
+    EXPECT_TRUE(shown("labelTotalCnt"));
+    EXPECT_EQ(room.label("PanelRoom/m_ResultUserList/labelTotalMoney").text(), "3,000BP");
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 TEST(ResultUsers, ListsAtMostFifteenWinnersForFiveSeconds) {

@@ -95,8 +95,8 @@ TEST_F(TableDraw, AcceptedStakeLandsAsChipsOfItsValuesOnItsPosition) {
 
     PTGAME_PLAY_FINAL_BETRESULT result;
     result.byTableNo = 2;
-    result.nAlterPoint = 12500;
-    result.nPoint = 13500;
+    result.nAlterPoint = 32272;  // the 16,550 on Banker back with 0.95:1
+    result.nPoint = 33272;
     serve(result);
     SDL_Surface* win = grab("win");
     ASSERT_TRUE(win);
