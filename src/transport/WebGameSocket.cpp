@@ -37,7 +37,13 @@ void WebGameSocket::set_socket(std::unique_ptr<platform::WebSocketClient> socket
         }
         m_bConnectResult.store(1);
     };
-    handlers.on_close = [this](int code) { m_bConnectResult.store(code == 4403 ? 4403 : 1); };
+    handlers.on_close = [this](int code) {
+        // The pop-up says only "disconnected"; the code tells why (the server's own codes are
+        // in its notes), so it goes to the log once per close.
+        const bool normal = code == 1000 || code == 1001;
+        spdlog::log(normal ? spdlog::level::info : spdlog::level::warn, "WS closed: code {}", code);
+        m_bConnectResult.store(code == 4403 ? 4403 : 1);
+    };
     ws->set_handlers(std::move(handlers));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ClientFixture.h"
 #include "platform/Pointer.h"
+#include "support/LogCapture.h"
 
 using namespace bac;
 using namespace bac::test;
@@ -23,26 +24,29 @@ TEST(Connection, TheLastEventDecidesTheTextAndEachClosingShowsOnePopup) {
         const char* what;
         std::function<void(platform::MemoryWebSocket&)> events;
         const char* text;
+        const char* logged;  // the close line, or nullptr when no close came
     };
     const Case cases[] = {
-        {"refused with 4403", [](auto& ws) { ws.close_from_peer(4403); }, kRegion},
-        {"normal close", [](auto& ws) { ws.close_from_peer(1000); }, kLost},
-        {"dropped", [](auto& ws) { ws.close_from_peer(1006); }, kLost},
+        {"refused with 4403", [](auto& ws) { ws.close_from_peer(4403); }, kRegion,
+         "WS closed: code 4403"},
+        {"normal close", [](auto& ws) { ws.close_from_peer(1000); }, kLost, "WS closed: code 1000"},
+        {"dropped", [](auto& ws) { ws.close_from_peer(1006); }, kLost, "WS closed: code 1006"},
         {"error, then 4403",
          [](auto& ws) {
              ws.fail("reset");
              ws.close_from_peer(4403);
          },
-         kRegion},
+         kRegion, "WS closed: code 4403"},
         {"refused before opening",
          [](auto& ws) {
              ws.fail("connection refused");
              ws.set_state(State::Closed);
          },
-         kLost},
+         kLost, nullptr},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
+        LogCapture log;
         Client c;
         c.conn->ConnectWebSocket();
         if (std::string(k.what) != "refused before opening")
@@ -54,6 +58,10 @@ TEST(Connection, TheLastEventDecidesTheTextAndEachClosingShowsOnePopup) {
         EXPECT_EQ(c.text("PanelPopupM/Disconnect/LabelMessage"), k.text);
         EXPECT_FALSE(c.game->m_MyInfo.m_bLogin);
         EXPECT_EQ(c.sock.m_bConnectResult.load(), 0);
+        EXPECT_EQ(log.count("WS closed"), k.logged ? 1 : 0);
+        if (k.logged) {
+            EXPECT_EQ(log.count(k.logged), 1);
+        }
         // Nothing reconnects by itself, however long the client runs.
         c.env.run_for(3);
         EXPECT_EQ(c.sockets_made, 1);
