@@ -17,15 +17,12 @@ std::vector<UIButtonDelegate*> Button::delegates() const {
     return node().get_all<UIButtonDelegate>();
 }
 
-void Button::describe(nlohmann::json& out) const {
-    out["enabled"] = enabled_;
-    out["normal_sprite"] = normal_sprite_;
-}
-
-bool Button::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"enabled", "normal_sprite"}, error) &&
-           read_field(f, "enabled", enabled_, error) &&
-           read_field(f, "normal_sprite", normal_sprite_, error);
+const FieldTable& Button::field_table() {
+    static const FieldTable table{
+        field<&Button::enabled_>("enabled").shown(),
+        field<&Button::normal_sprite_>("normal_sprite").shown(),
+    };
+    return table;
 }
 
 }  // namespace bac::platform

@@ -21,8 +21,7 @@ class Button : public Cloneable<Button, Component> {
 
     std::vector<UIButtonDelegate*> delegates() const;
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     bool enabled_ = true;

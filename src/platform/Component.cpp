@@ -21,8 +21,103 @@ Node* Component::resolve(std::string_view path) const {
     return path.empty() ? nullptr : node_->find(path);
 }
 
-bool Component::configure(const nlohmann::json& fields, std::string& error) {
-    return check_known_fields(fields, {}, error);
+const FieldTable& Component::fields() const {
+    static const FieldTable none;
+    return none;
+}
+
+bool Component::configure(const nlohmann::json& entry, std::string& error) {
+    if (!entry.is_object()) {
+        error = "component entry is not an object";
+        return false;
+    }
+    const FieldTable& table = fields();
+    for (auto it = entry.begin(); it != entry.end(); ++it)
+        if (it.key() != "type" && table.index_of(it.key()) < 0) {
+            error = "unknown field '" + it.key() + "'";
+            return false;
+        }
+    const auto& all = table.fields();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Field& f = all[i];
+        auto it = entry.find(f.name);
+        if (it == entry.end())
+            continue;
+        if (f.is_reference()) {
+            if (!it->is_string()) {
+                error = "field '" + std::string(f.name) + "' has the wrong type";
+                return false;
+            }
+            set_path(static_cast<int>(i), it->get<std::string>());
+        } else if (std::string why; !f.read(*this, *it, why)) {
+            error = "field '" + std::string(f.name) + "' " + why;
+            return false;
+        }
+    }
+    return on_configured(error);
+}
+
+void Component::set_path(int index, std::string path) {
+    for (auto& [i, p] : paths_)
+        if (i == index) {
+            p = std::move(path);
+            return;
+        }
+    paths_.emplace_back(index, std::move(path));
+}
+
+std::string_view Component::field_path(std::string_view name) const {
+    const int index = fields().index_of(name);
+    if (index < 0)
+        return {};
+    for (const auto& [i, p] : paths_)
+        if (i == index)
+            return p;
+    return fields().fields()[static_cast<std::size_t>(index)].default_path;
+}
+
+void Component::resolve_references() {
+    const auto& all = fields().fields();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const Field& f = all[i];
+        if (!f.is_reference() || f.bound(*this))
+            continue;
+        const std::string_view path = field_path(f.name);
+        f.bind(*this, path.empty() ? nullptr : resolve(path));
+    }
+}
+
+void Component::remap(const CloneMap& map) {
+    for (const Field& f : fields().fields())
+        if (f.is_reference())
+            f.remap(*this, map);
+}
+
+void Component::describe(nlohmann::json& out) const {
+    for (const Field& f : fields().fields())
+        if (f.is_shown && !f.is_reference())
+            out[std::string(f.name)] = f.write(*this);
+}
+
+nlohmann::json Component::field_values() const {
+    nlohmann::json out = nlohmann::json::object();
+    for (const Field& f : fields().fields())
+        out[std::string(f.name)] =
+            f.is_reference() ? nlohmann::json(std::string(field_path(f.name))) : f.write(*this);
+    return out;
+}
+
+void Component::wake() {
+    awoken_ = true;
+    resolve_references();
+    awake();
+}
+
+int FieldTable::index_of(std::string_view name) const {
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name)
+            return static_cast<int>(i);
+    return -1;
 }
 
 void Behaviour::set_enabled(bool enabled) {
@@ -60,48 +155,78 @@ void Behaviour::run_start() {
     start();
 }
 
+namespace field_detail {
+
 namespace {
 
-bool read_numbers(const nlohmann::json& fields, const char* key, float* out, std::size_t min_n,
-                  std::size_t max_n, std::string& error) {
-    auto it = fields.find(key);
-    if (it == fields.end())
-        return true;
-    if (!it->is_array() || it->size() < min_n || it->size() > max_n) {
-        error = std::string("field '") + key + "' needs " + std::to_string(min_n) + " to " +
-                std::to_string(max_n) + " numbers";
+bool read_numbers(const nlohmann::json& v, float* out, std::size_t min_n, std::size_t max_n,
+                  std::string& error) {
+    if (!v.is_array() || v.size() < min_n || v.size() > max_n) {
+        error = "needs " + std::to_string(min_n) + " to " + std::to_string(max_n) + " numbers";
         return false;
     }
-    for (std::size_t i = 0; i < it->size(); ++i) {
-        if (!(*it)[i].is_number()) {
-            error = std::string("field '") + key + "' needs numbers";
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!v[i].is_number()) {
+            error = "needs numbers";
             return false;
         }
-        out[i] = (*it)[i].get<float>();
-    }
+    for (std::size_t i = 0; i < v.size(); ++i)
+        out[i] = v[i].get<float>();
     return true;
 }
 
 }  // namespace
 
-bool read_vec3(const nlohmann::json& fields, const char* key, Vec3& out, std::string& error) {
-    float v[3] = {out.x, out.y, out.z};
-    if (!read_numbers(fields, key, v, 2, 3, error))
+bool read_value(const nlohmann::json& v, Vec3& out, std::string& error) {
+    float n[3] = {out.x, out.y, out.z};
+    if (!read_numbers(v, n, 2, 3, error))
         return false;
-    out = {v[0], v[1], v[2]};
+    out = {n[0], n[1], n[2]};
+    return true;
+}
+
+bool read_value(const nlohmann::json& v, Color& out, std::string& error) {
+    float n[4] = {out.r, out.g, out.b, out.a};
+    if (!read_numbers(v, n, 3, 4, error))
+        return false;
+    out = {n[0], n[1], n[2], n[3]};
+    return true;
+}
+
+nlohmann::json write_value(const Color& c) {
+    return nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
+
+nlohmann::json write_value(const Vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+}  // namespace field_detail
+
+bool read_vec3(const nlohmann::json& fields, const char* key, Vec3& out, std::string& error) {
+    auto it = fields.find(key);
+    if (it == fields.end())
+        return true;
+    if (std::string why; !field_detail::read_value(*it, out, why)) {
+        error = std::string("field '") + key + "' " + why;
+        return false;
+    }
     return true;
 }
 
 bool read_color(const nlohmann::json& fields, const char* key, Color& out, std::string& error) {
-    float v[4] = {out.r, out.g, out.b, out.a};
-    if (!read_numbers(fields, key, v, 3, 4, error))
+    auto it = fields.find(key);
+    if (it == fields.end())
+        return true;
+    if (std::string why; !field_detail::read_value(*it, out, why)) {
+        error = std::string("field '") + key + "' " + why;
         return false;
-    out = {v[0], v[1], v[2], v[3]};
+    }
     return true;
 }
 
 nlohmann::json to_json_color(const Color& c) {
-    return nlohmann::json::array({c.r, c.g, c.b, c.a});
+    return field_detail::write_value(c);
 }
 
 bool check_known_fields(const nlohmann::json& fields, std::initializer_list<std::string_view> known,

@@ -7,9 +7,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Fields.h"
 #include "platform/Math.h"
 #include "platform/Tracked.h"
 
@@ -41,7 +44,7 @@ class CloneMap {
 class Component : public Tracked {
   public:
     Component() = default;
-    Component(const Component& other) : Tracked(other) {}
+    Component(const Component& other) : Tracked(other), paths_(other.paths_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -56,13 +59,25 @@ class Component : public Tracked {
 
     virtual std::string_view type_name() const = 0;
     virtual std::unique_ptr<Component> clone() const = 0;
-    // Called on each copy after a subtree was instantiated.
-    virtual void remap(const CloneMap&) {}
+    // The fields a scene entry may set (Fields.h); Cloneable gives a type's field_table().
+    virtual const FieldTable& fields() const;
+    // Called on each copy after a subtree was instantiated: references into the copied subtree
+    // then point into the copy. Covers the reference fields; an override adds other references.
+    virtual void remap(const CloneMap& map);
     // Reports the fields a renderer or the control channel reads (keys such as text, sprite,
-    // enabled, on, value, width, height).
-    virtual void describe(nlohmann::json&) const {}
-    // Takes the fields of a scene file entry; returns false with a reason on bad input.
-    virtual bool configure(const nlohmann::json& fields, std::string& error);
+    // enabled, on, value, width, height): the shown fields of the table, and what an override
+    // adds.
+    virtual void describe(nlohmann::json& out) const;
+    // Takes the fields of a scene entry in table order; false with a reason on bad input (a
+    // field outside the table, a value of the wrong type).
+    virtual bool configure(const nlohmann::json& entry, std::string& error);
+    // Every field of the table as JSON: values as they are, references as their paths.
+    nlohmann::json field_values() const;
+    // The path of a reference field: as the scene entry set it, else the table's default.
+    std::string_view field_path(std::string_view field) const;
+    // Binds each reference field that is still empty to what its path names. Runs just before
+    // awake(); a component may run it early on another whose references it needs first.
+    void resolve_references();
     // Once, right after the component joined a live node (not on templates).
     virtual void awake() {}
     // When its node is removed at the end of the frame.
@@ -75,12 +90,20 @@ class Component : public Tracked {
     // True once awake() ran; only awake components take part in the frame.
     bool awoken() const { return awoken_; }
 
+  protected:
+    // After configure() read the entry: checks across fields and keeps values in range.
+    virtual bool on_configured(std::string& /*error*/) { return true; }
+
   private:
     friend class Node;
     friend class Scene;
     void mark_destroyed_by_node() { mark_destroyed(); }
+    void wake();
+    void set_path(int index, std::string path);
     Node* node_ = nullptr;
     bool awoken_ = false;
+    // Paths that a scene entry set for reference fields, by field index; most entries set none.
+    std::vector<std::pair<int, std::string>> paths_;
 };
 
 // A component with per-frame callbacks. start() runs before the first update of a behaviour
@@ -125,7 +148,8 @@ class PointerHandler {
     virtual void on_hover(bool /*over*/) {}
 };
 
-// Gives a component its clone() and type_name() from its copy constructor and kType.
+// Gives a component its clone() and type_name() from its copy constructor and kType, and its
+// fields() from a static field_table() when the type (or a base) declares one.
 template <class Derived, class Base>
 class Cloneable : public Base {
   public:
@@ -134,6 +158,12 @@ class Cloneable : public Base {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     std::string_view type_name() const override { return Derived::kType; }
+    const FieldTable& fields() const override {
+        if constexpr (requires { Derived::field_table(); })
+            return Derived::field_table();
+        else
+            return Base::fields();
+    }
 };
 
 // Reads an optional field of a scene entry with a type check; returns false with a reason.

@@ -2,16 +2,13 @@
 
 namespace bac::platform {
 
-void Label::describe(nlohmann::json& out) const {
-    out["text"] = text_;
-    out["color"] = to_json_color(color_);
-    out["alpha"] = color_.a;
-}
-
-bool Label::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"text", "color", "alpha"}, error) &&
-           read_field(f, "text", text_, error) && read_color(f, "color", color_, error) &&
-           read_field(f, "alpha", color_.a, error);
+const FieldTable& Label::field_table() {
+    static const FieldTable table{
+        field<&Label::text_>("text").shown(),
+        field<&Label::color_>("color").shown(),
+        field<&Label::color_, &Color::a>("alpha").shown(),
+    };
+    return table;
 }
 
 }  // namespace bac::platform

@@ -17,8 +17,7 @@ class Label : public Cloneable<Label, Component> {
     float alpha() const { return color_.a; }
     void set_alpha(float a) { color_.a = a; }
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     std::string text_;

@@ -175,8 +175,7 @@ Component& Node::attach(std::unique_ptr<Component> component) {
         if (scene_->awake_batch_depth_ > 0) {
             scene_->deferred_awake_.emplace_back(&ref);
         } else {
-            ref.awoken_ = true;
-            ref.awake();
+            ref.wake();
         }
     }
     return ref;

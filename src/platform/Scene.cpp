@@ -47,8 +47,7 @@ Scene::AwakeBatch::~AwakeBatch() {
         Component* c = scene_.deferred_awake_[i].get();
         if (!c || c->awoken_ || c->node().is_template())
             continue;
-        c->awoken_ = true;
-        c->awake();
+        c->wake();
     }
     scene_.deferred_awake_.clear();
 }

@@ -4,16 +4,19 @@
 
 namespace bac::platform {
 
-void ScrollView::describe(nlohmann::json& out) const {
-    out["offset"] = nlohmann::json::array({offset_.x, offset_.y});
-    out["width"] = width_;
-    out["height"] = height_;
+const FieldTable& ScrollView::field_table() {
+    static const FieldTable table{
+        field<&ScrollView::offset_>("offset"),
+        field<&ScrollView::width_>("width").shown(),
+        field<&ScrollView::height_>("height").shown(),
+    };
+    return table;
 }
 
-bool ScrollView::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"offset", "width", "height"}, error) &&
-           read_vec3(f, "offset", offset_, error) && read_field(f, "width", width_, error) &&
-           read_field(f, "height", height_, error);
+void ScrollView::describe(nlohmann::json& out) const {
+    Component::describe(out);
+    // A scroll offset is flat: the renderer and the control channel read two numbers.
+    out["offset"] = nlohmann::json::array({offset_.x, offset_.y});
 }
 
 void TableLayout::reposition() {
@@ -29,19 +32,17 @@ void TableLayout::reposition() {
     }
 }
 
-void TableLayout::describe(nlohmann::json& out) const {
-    out["columns"] = columns_;
-    out["cell_width"] = cell_width_;
-    out["cell_height"] = cell_height_;
+const FieldTable& TableLayout::field_table() {
+    static const FieldTable table{
+        field<&TableLayout::columns_>("columns").shown(),
+        field<&TableLayout::cell_width_>("cell_width").shown(),
+        field<&TableLayout::cell_height_>("cell_height").shown(),
+        field<&TableLayout::hide_inactive_>("hide_inactive"),
+    };
+    return table;
 }
 
-bool TableLayout::configure(const nlohmann::json& f, std::string& error) {
-    if (!check_known_fields(f, {"columns", "cell_width", "cell_height", "hide_inactive"}, error) ||
-        !read_field(f, "columns", columns_, error) ||
-        !read_field(f, "cell_width", cell_width_, error) ||
-        !read_field(f, "cell_height", cell_height_, error) ||
-        !read_field(f, "hide_inactive", hide_inactive_, error))
-        return false;
+bool TableLayout::on_configured(std::string&) {
     set_columns(columns_);
     return true;
 }

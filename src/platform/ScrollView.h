@@ -19,7 +19,7 @@ class ScrollView : public Cloneable<ScrollView, Component> {
     }
 
     void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     Vec3 offset_{};
@@ -45,8 +45,10 @@ class TableLayout : public Cloneable<TableLayout, Component> {
     void set_hide_inactive(bool hide) { hide_inactive_ = hide; }
     void reposition();
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
+
+  protected:
+    bool on_configured(std::string& error) override;
 
   private:
     int columns_ = 0;

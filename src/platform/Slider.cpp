@@ -18,13 +18,12 @@ void Slider::set_value(float v) {
     on_change(value_);
 }
 
-void Slider::describe(nlohmann::json& out) const {
-    out["value"] = value_;
+const FieldTable& Slider::field_table() {
+    static const FieldTable table{field<&Slider::value_>("value").shown()};
+    return table;
 }
 
-bool Slider::configure(const nlohmann::json& f, std::string& error) {
-    if (!check_known_fields(f, {"value"}, error) || !read_field(f, "value", value_, error))
-        return false;
+bool Slider::on_configured(std::string&) {
     value_ = clamp01(value_);
     return true;
 }
@@ -33,13 +32,12 @@ void ProgressBar::set_value(float v) {
     value_ = clamp01(v);
 }
 
-void ProgressBar::describe(nlohmann::json& out) const {
-    out["value"] = value_;
+const FieldTable& ProgressBar::field_table() {
+    static const FieldTable table{field<&ProgressBar::value_>("value").shown()};
+    return table;
 }
 
-bool ProgressBar::configure(const nlohmann::json& f, std::string& error) {
-    if (!check_known_fields(f, {"value"}, error) || !read_field(f, "value", value_, error))
-        return false;
+bool ProgressBar::on_configured(std::string&) {
     value_ = clamp01(value_);
     return true;
 }

@@ -15,8 +15,10 @@ class Slider : public Cloneable<Slider, Component> {
 
     CallbackList<float> on_change;
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
+
+  protected:
+    bool on_configured(std::string& error) override;
 
   private:
     float value_ = 0;
@@ -30,8 +32,10 @@ class ProgressBar : public Cloneable<ProgressBar, Component> {
     float value() const { return value_; }
     void set_value(float v);
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
+
+  protected:
+    bool on_configured(std::string& error) override;
 
   private:
     float value_ = 0;

@@ -27,8 +27,7 @@ class Sprite : public Cloneable<Sprite, Component> {
     bool size_to_sprite();
 
     void awake() override;
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     std::string sprite_;

@@ -15,13 +15,12 @@ void TextInput::set_text(std::string text) {
     on_change(text_);
 }
 
-void TextInput::describe(nlohmann::json& out) const {
-    out["text"] = text_;
-}
-
-bool TextInput::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"text", "max_length"}, error) &&
-           read_field(f, "text", text_, error) && read_field(f, "max_length", max_length_, error);
+const FieldTable& TextInput::field_table() {
+    static const FieldTable table{
+        field<&TextInput::text_>("text").shown(),
+        field<&TextInput::max_length_>("max_length"),
+    };
+    return table;
 }
 
 void TextList::add(std::string line) {
@@ -35,7 +34,16 @@ void TextList::set_max_lines(std::size_t n) {
         lines_.erase(lines_.begin(), lines_.begin() + static_cast<long>(lines_.size() - n));
 }
 
+const FieldTable& TextList::field_table() {
+    static const FieldTable table{
+        field<&TextList::lines_>("lines").shown(),
+        field<&TextList::max_lines_>("max_lines"),
+    };
+    return table;
+}
+
 void TextList::describe(nlohmann::json& out) const {
+    Component::describe(out);
     std::string joined;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         if (i)
@@ -43,12 +51,6 @@ void TextList::describe(nlohmann::json& out) const {
         joined += lines_[i];
     }
     out["text"] = joined;
-    out["lines"] = lines_;
-}
-
-bool TextList::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"lines", "max_lines"}, error) &&
-           read_field(f, "lines", lines_, error) && read_field(f, "max_lines", max_lines_, error);
 }
 
 }  // namespace bac::platform

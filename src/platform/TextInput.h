@@ -20,8 +20,7 @@ class TextInput : public Cloneable<TextInput, Component> {
 
     CallbackList<const std::string&> on_change;
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     std::string text_;
@@ -41,7 +40,7 @@ class TextList : public Cloneable<TextList, Component> {
     void set_max_lines(std::size_t n);
 
     void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     std::vector<std::string> lines_;

@@ -27,16 +27,13 @@ void Toggle::on_click() {
         set_on(!on_);
 }
 
-void Toggle::describe(nlohmann::json& out) const {
-    out["on"] = on_;
-    out["enabled"] = enabled_;
-    out["group"] = group_;
-}
-
-bool Toggle::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"group", "on", "enabled"}, error) &&
-           read_field(f, "group", group_, error) && read_field(f, "on", on_, error) &&
-           read_field(f, "enabled", enabled_, error);
+const FieldTable& Toggle::field_table() {
+    static const FieldTable table{
+        field<&Toggle::group_>("group").shown(),
+        field<&Toggle::on_>("on").shown(),
+        field<&Toggle::enabled_>("enabled").shown(),
+    };
+    return table;
 }
 
 }  // namespace bac::platform

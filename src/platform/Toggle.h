@@ -21,8 +21,7 @@ class Toggle : public Cloneable<Toggle, Component>, public PointerHandler {
     CallbackList<bool> on_change;
 
     void on_click() override;
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
 
   private:
     int group_ = 0;

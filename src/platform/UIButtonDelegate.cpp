@@ -55,19 +55,17 @@ void UIButtonDelegate::on_hover(bool over) {
     mHighlighted = over;
 }
 
-void UIButtonDelegate::describe(nlohmann::json& out) const {
-    out["trigger"] = static_cast<int>(trigger);
+const FieldTable& UIButtonDelegate::field_table() {
+    static const FieldTable table{field<&UIButtonDelegate::trigger>("trigger").shown()};
+    return table;
 }
 
-bool UIButtonDelegate::configure(const nlohmann::json& f, std::string& error) {
-    int t = static_cast<int>(trigger);
-    if (!check_known_fields(f, {"trigger"}, error) || !read_field(f, "trigger", t, error))
-        return false;
+bool UIButtonDelegate::on_configured(std::string& error) {
+    const int t = static_cast<int>(trigger);
     if (t < 0 || t > 5) {
         error = "trigger must be 0 to 5";
         return false;
     }
-    trigger = static_cast<Trigger>(t);
     return true;
 }
 

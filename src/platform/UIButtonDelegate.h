@@ -45,8 +45,10 @@ class UIButtonDelegate : public Cloneable<UIButtonDelegate, Behaviour>, public P
     void on_double_click() override;
     void on_hover(bool over) override;
 
-    void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const FieldTable& field_table();
+
+  protected:
+    bool on_configured(std::string& error) override;
 
   private:
     void fire_if(bool condition);
