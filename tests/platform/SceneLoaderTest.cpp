@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/SceneLoader.h"
 #include "platform/Sprite.h"
 #include "platform/Toggle.h"
+#include "platform/UIButtonDelegate.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/TempDir.h"
 
 using namespace bac::platform;
 
@@ -75,6 +79,22 @@ TEST(SceneLoader, BadFilesAreReportedAndLeaveTheSceneAlone) {
         {R"({"nodes": [{"name": "ok"}, {"name": "a", "children": [{"name": ""}]}]})", "name"},
         {R"({"sprites": {"x": [1]}})", "sprite 'x'"},
         {R"({"paths": {"p": [[1, 2], "q"]}})", "path 'p'"},
+        {R"({"nodes": [{"name": "a", "use": "button"}]})", "nodes/a: no definition 'button'"},
+        {R"({"define": {"b": {"params": {"text": ""}}}, "nodes": [{"use": "b", "name": "a",
+             "txt": "x"}]})",
+         "nodes/a: 'txt' is neither a node field nor a parameter of 'b'"},
+        {R"({"define": {"b": {"params": {"text": null}}}, "nodes": [{"use": "b", "name": "a"}]})",
+         "'b' needs 'text'"},
+        {R"({"define": {"b": {"components": [{"type": "Label", "text": "$txt"}]}},
+             "nodes": [{"use": "b", "name": "a"}]})",
+         "'$txt' is not a parameter of 'b'"},
+        {R"({"define": {"b": {"params": {"name": "x"}}}})", "parameter 'name' is a node field"},
+        {R"({"define": {"a": {"use": "b"}, "b": {"use": "a"}}, "nodes": [{"use": "a", "name": "n"}]})",
+         "more than 16 deep"},
+        {R"({"define": {"b": {"components": {}}}, "nodes": [{"use": "b", "name": "a",
+             "components": []}]})",
+         "\"components\" must be an array"},
+        {R"({"include": ["widgets.json"]})", "only files read from a folder include"},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -85,6 +105,96 @@ TEST(SceneLoader, BadFilesAreReportedAndLeaveTheSceneAlone) {
         EXPECT_EQ(err->rfind("f.json", 0), 0u) << *err;
         EXPECT_TRUE(scene.roots().empty()) << c.text;
     }
+}
+
+TEST(SceneLoader, DefinitionsStandForTheNodesThatUseThem) {
+    HeadlessEnv env;
+    env.load(R"({
+      // A button with a caption; the caption node is named by whoever uses it.
+      "define": {
+        "button": {
+          "params": {"sprite": "btn", "width": 0, "caption": "label", "text": null},
+          "components": [{"type": "Sprite", "sprite": "$sprite", "width": "$width"},
+                         {"type": "Button", "normal_sprite": "$sprite"}],
+          "children": [{"name": "$caption", "components": [{"type": "Label", "text": "$text"}]}]
+        },
+        /* a definition built on another */
+        "ok": {"use": "button", "sprite": "btn_ok", "text": "OK", "position": [9, 9]}
+      },
+      "nodes": [
+        {"use": "button", "name": "delRebet", "position": [320, -300], "width": 120,
+         "text": "REBET", "components": [{"type": "UIButtonDelegate", "trigger": 3}],
+         "children": [{"name": "badge"}]},
+        {"use": "ok", "name": "BtnOK", "caption": "Label", "active": false}
+      ]
+    })");
+    Node& rebet = env.at("delRebet");
+    EXPECT_EQ(rebet.local_position(), (Vec3{320, -300, 0}));
+    EXPECT_EQ(rebet.get<Sprite>()->sprite_name(), "btn");
+    EXPECT_EQ(rebet.get<Sprite>()->width(), 120);
+    EXPECT_EQ(rebet.get<Button>()->normal_sprite(), "btn");
+    ASSERT_EQ(rebet.components().size(), 3u);
+    EXPECT_EQ(rebet.components()[2]->type_name(), "UIButtonDelegate");
+    ASSERT_EQ(rebet.child_count(), 2u);
+    EXPECT_EQ(env.at("delRebet/label").get<Label>()->text(), "REBET");
+    EXPECT_EQ(rebet.children()[1]->name(), "badge");
+
+    Node& ok = env.at("BtnOK");
+    EXPECT_FALSE(ok.active_self());
+    EXPECT_EQ(ok.local_position(), (Vec3{9, 9, 0}));
+    EXPECT_EQ(ok.get<Sprite>()->sprite_name(), "btn_ok");
+    EXPECT_EQ(env.at("BtnOK/Label").get<Label>()->text(), "OK");
+}
+
+TEST(SceneLoader, IncludedFilesLendTheirDefinitionsToFilesBesideThem) {
+    bac::test::TempDir dir;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(dir.file(name)) << text;
+    };
+    write("widgets.json", R"({"define": {"caption": {"components": [{"type": "Label"}]}}})");
+    write("screen.json",
+          R"({"include": ["widgets.json"], "nodes": [{"use": "caption", "name": "c"}]})");
+    write("nested.json", R"({"include": ["sub/widgets.json"]})");
+    write("twice.json", R"({"include": ["widgets.json"], "define": {"caption": {}}})");
+    write("busy.json", R"({"define": {}, "nodes": []})");
+    write("uses_busy.json", R"({"include": ["busy.json"]})");
+    write("missing.json", R"({"include": ["nothing.json"]})");
+    HeadlessEnv env;
+    env.load_file(dir.file("screen.json"));
+    EXPECT_NE(env.at("c").get<Label>(), nullptr);
+
+    struct Case {
+        const char* file;
+        const char* message_part;
+    };
+    for (const Case& c : {Case{"nested.json", "'sub/widgets.json' is not the name of a file"},
+                          Case{"twice.json", "define 'caption': defined twice"},
+                          Case{"uses_busy.json", "busy.json: an included file holds definitions"},
+                          Case{"missing.json", "nothing.json: cannot be read"}}) {
+        Scene scene;
+        auto err = SceneLoader(env.registry).load_file(scene, dir.file(c.file));
+        ASSERT_TRUE(err) << c.file;
+        EXPECT_NE(err->find(c.message_part), std::string::npos) << *err;
+    }
+}
+
+TEST(SceneLoader, DefinitionsThatMultiplyAreStoppedNotExpandedForever) {
+    // Six levels of ten uses each would be a million nodes.
+    std::string text = R"({"define": {"d6": {"components": [{"type": "Label"}]})";
+    for (int i = 5; i >= 0; --i) {
+        text += ", \"d" + std::to_string(i) + "\": {\"children\": [";
+        for (int k = 0; k < 10; ++k)
+            text += std::string(k ? "," : "") + R"({"use": "d)" + std::to_string(i + 1) +
+                    R"(", "name": "n"})";
+        text += "]}";
+    }
+    text += R"(}, "nodes": [{"use": "d0", "name": "root"}]})";
+    Scene scene;
+    ComponentRegistry reg;
+    auto err = SceneLoader(reg).load_text(scene, text);
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("expand to more than"), std::string::npos) << *err;
+    EXPECT_TRUE(scene.roots().empty());
 }
 
 TEST(SceneLoader, DeepNestingIsAnErrorNotACrash) {
