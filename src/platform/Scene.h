@@ -48,6 +48,7 @@ class Scene {
         Scene& scene_;
     };
     const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<Node>>& templates() const { return templates_; }
 
     // "PanelRoom" or "PanelRoom/roomTop/labelNo": the first segment names a node anywhere in
     // the tree (depth first, in creation order, inactive nodes included), the rest descends
@@ -72,9 +73,11 @@ class Scene {
     // Named paths of points for path moves.
     void set_path(std::string name, std::vector<Vec3> points);
     const std::vector<Vec3>* path(std::string_view name) const;
+    const std::map<std::string, std::vector<Vec3>, std::less<>>& paths() const { return paths_; }
     // Sizes of named sprites, for "size to its sprite".
     void set_sprite_size(std::string name, SpriteSize size);
     std::optional<SpriteSize> sprite_size(std::string_view name) const;
+    const std::map<std::string, SpriteSize, std::less<>>& sprite_sizes() const { return sprites_; }
 
     void set_context(Context* context) { context_ = context; }
     bool has_context() const { return context_ != nullptr; }
