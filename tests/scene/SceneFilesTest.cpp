@@ -101,15 +101,16 @@ TEST(SceneFiles, BuildTheTreeThatTheDumpPins) {
                 pts.push_back(vec(p));
             d.lines.push_back(line_json{{"path", name}, {"points", pts}}.dump());
         }
-        std::size_t t = 0, r = 0;
-        for (const json& doc : docs) {
-            for (const json& e : doc.value("templates", json::array()))
-                d.node("template", *env.scene.templates().at(t++), e, "");
-            for (const json& e : doc.value("nodes", json::array()))
-                d.node("node", *env.scene.roots().at(r++), e, "");
+        // Templates, then nodes, each in the scene's order, whichever file they came from.
+        for (const auto& [key, built] : {std::pair{"templates", &env.scene.templates()},
+                                         std::pair{"nodes", &env.scene.roots()}}) {
+            std::size_t i = 0;
+            for (const json& doc : docs)
+                for (const json& e : doc.value(key, json::array()))
+                    d.node(key == std::string("nodes") ? "node" : "template", *built->at(i++), e,
+                           "");
+            EXPECT_EQ(i, built->size());
         }
-        EXPECT_EQ(t, env.scene.templates().size());
-        EXPECT_EQ(r, env.scene.roots().size());
     }
     if (const char* out = std::getenv("BAC_WRITE_SCENE_DUMP")) {
         std::ofstream f(out);
