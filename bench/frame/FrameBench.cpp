@@ -35,13 +35,6 @@ namespace {
 
 using namespace bac::platform;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 long resident_kb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -55,7 +48,7 @@ long resident_kb() {
 // plate and three derived roads full of marks, a dozen labels and an open pop-up.
 void build_busy_scene(HeadlessEnv& env) {
     bac::app::register_client_components(env.registry);
-    env.load(read_file(bac::test::source_path("assets/scene/popup.json")));
+    env.load_file(bac::test::source_path("assets/scene/popup.json"));
     Node& table = env.scene.create_root("PanelRoom");
     auto& back = table.add<Sprite>();
     back.set_sprite_name("table_back");
@@ -115,7 +108,8 @@ void build_busy_scene(HeadlessEnv& env) {
 void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
     bac::app::register_client_components(env.registry);
     const std::string dir = bac::test::source_path("assets/scene/");
-    for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"})
+    for (const char* f :
+         {"popup.json", "login.json", "qr.json", "lobby.json", "settings.json", "room.json"})
         env.load_file(dir + f);
     bac::app::connect_client(env.scene);
     window.sprites().register_sizes(env.scene);

@@ -14,8 +14,9 @@
 
 namespace bac::app {
 
-inline constexpr std::array<const char*, 5> kClientSceneFiles = {
-    "popup.json", "login.json", "qr.json", "client.json", "room.json"};
+// One file per screen; widgets.json holds the definitions they share and is not loaded itself.
+inline constexpr std::array<const char*, 6> kClientSceneFiles = {
+    "popup.json", "login.json", "qr.json", "lobby.json", "settings.json", "room.json"};
 
 void register_client_components(platform::ComponentRegistry& registry);
 

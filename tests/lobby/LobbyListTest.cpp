@@ -59,7 +59,8 @@ struct Lobby {
     Lobby() {
         app::register_client_components(env.registry);
         env.load_file(asset("popup.json"));
-        env.load_file(asset("client.json"));
+        for (const char* f : {"lobby.json", "settings.json"})
+            env.load_file(asset(f));
         app::connect_client(env.scene);
         list = env.at("LobbyList").get<BLobbyList>();
         env.step(1.0 / 60);

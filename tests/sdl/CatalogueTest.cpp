@@ -10,6 +10,7 @@
 
 #include "SdlTestEnv.h"
 #include "cards/CCardDefine.h"
+#include "platform/SceneLoader.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
 #include "support/LogCapture.h"
@@ -107,9 +108,14 @@ TEST_F(Catalogue, EverySpriteTheSceneFilesNameIsDrawn) {
                 walk(v);
         }
     };
-    for (const char* f : {"popup.json", "login.json", "qr.json", "client.json", "room.json"}) {
-        std::ifstream in(bac::test::source_path(std::string("assets/scene/") + f));
-        walk(nlohmann::json::parse(in));
+    for (const char* f :
+         {"popup.json", "login.json", "qr.json", "lobby.json", "settings.json", "room.json"}) {
+        // As the loader builds them: the names a definition stands for are seen where it is used.
+        nlohmann::json doc;
+        auto err = bac::platform::SceneLoader::expand_file(
+            bac::test::source_path(std::string("assets/scene/") + f), doc);
+        ASSERT_FALSE(err) << *err;
+        walk(doc);
     }
     ASSERT_GT(named.size(), 20u);
     for (const auto& n : named)

@@ -30,7 +30,7 @@ struct LoginScreen : WindowFixture {
         WindowFixture::SetUp();
         app::register_client_components(env.registry);
         const std::string dir = bac::test::source_path("assets/scene/");
-        for (const char* f : {"popup.json", "login.json", "qr.json", "client.json"})
+        for (const char* f : {"popup.json", "login.json", "qr.json", "lobby.json", "settings.json"})
             env.load_file(dir + f);
         app::connect_client(env.scene);
         window->sprites().register_sizes(env.scene);

@@ -178,16 +178,9 @@ TEST_F(Renderer, ScrollViewsClipTheirContentAndShowItMovedByTheOffset) {
     SDL_FreeSurface(frame);
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST_F(Renderer, ScreenshotsOfEveryPopupKindAndTheQrPopupShowTheirKoreanText) {
     ui::register_ui_components(env.registry);
-    env.load(read_file(bac::test::source_path("assets/scene/popup.json")));
+    env.load_file(bac::test::source_path("assets/scene/popup.json"));
     window->sprites().register_sizes(env.scene);
     env.step(0.02);
     auto* manager = env.at("PanelPopupM").get<ui::PopupMamager>();
