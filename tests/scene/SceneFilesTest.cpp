@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ClientScene.h"
+#include "app/ClientScene.h"
 #include "platform/SceneLoader.h"
 #include "platform/headless/HeadlessEnv.h"
 
@@ -78,10 +78,10 @@ struct Dumper {
 
 TEST(SceneFiles, BuildTheTreeThatTheDumpPins) {
     platform::HeadlessEnv env;
-    core::register_client_components(env.registry);
+    app::register_client_components(env.registry);
     const std::string dir = source_dir() + "/assets/scene";
     std::vector<json> docs;
-    for (const char* f : core::kClientSceneFiles) {
+    for (const char* f : app::kClientSceneFiles) {
         docs.emplace_back();
         auto err = platform::SceneLoader::expand_file(dir + "/" + f, docs.back());
         ASSERT_FALSE(err) << *err;
@@ -90,8 +90,10 @@ TEST(SceneFiles, BuildTheTreeThatTheDumpPins) {
     {
         // The tree as the loader leaves it, before awake() reshapes it.
         platform::Scene::AwakeBatch batch(env.scene);
-        auto err = core::load_client_scene(env.registry, env.scene, dir);
-        ASSERT_FALSE(err) << *err;
+        for (const char* f : app::kClientSceneFiles) {
+            auto err = platform::SceneLoader(env.registry).load_file(env.scene, dir + "/" + f);
+            ASSERT_FALSE(err) << *err;
+        }
         for (const auto& [name, size] : env.scene.sprite_sizes())
             d.lines.push_back(
                 line_json{{"sprite", name}, {"size", {size.width, size.height}}}.dump());
