@@ -12,21 +12,19 @@ namespace bac {
 using platform::Node;
 using platform::Ref;
 
-bool BChipAniManager::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error, {"gridItemChip"}) &&
-           platform::read_field(fields, "gridItemChip", gridItemChip, error);
+const platform::FieldTable& BChipAniManager::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BChipAniManager::gridItemChip>("gridItemChip"),
+        field<&BChipAniManager::parent>("parent"),
+        field<&BChipAniManager::removeObjPos>("removeObjPos"),
+    };
+    return table;
 }
 
 void BChipAniManager::awake() {
-    parent = paths_.get<Node>(*this, "parent");
     if (!parent)
         parent = Ref<Node>(&node());
-    removeObjPos = paths_.get<Node>(*this, "removeObjPos");
-}
-
-void BChipAniManager::remap(const platform::CloneMap& map) {
-    map.remap(parent);
-    map.remap(removeObjPos);
 }
 
 void BChipAniManager::describe(nlohmann::json& out) const {

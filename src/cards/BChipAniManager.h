@@ -8,7 +8,6 @@
 #include <vector>
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Node.h"
 #include "session/BetHistoryInfo.h"
 
@@ -42,10 +41,10 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
 
     // Chips lying on a position (0 to 4); 0 for any other index.
     std::size_t ChipCount(int iPos) const;
+
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
     void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     platform::Node* new_chip();
@@ -54,7 +53,6 @@ class BChipAniManager : public platform::Cloneable<BChipAniManager, platform::Be
         if (effectPlay)
             effectPlay(id);
     }
-    platform::FieldPaths paths_{"parent", "removeObjPos"};
 };
 
 }  // namespace bac

@@ -7,19 +7,15 @@ namespace bac {
 
 using platform::Vec3;
 
-bool BChipItem::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BChipItem::field_table() {
+    static const platform::FieldTable table{platform::field<&BChipItem::sprite>("sprite")};
+    return table;
 }
 
 void BChipItem::awake() {
     // A chip template usually carries its sprite on its own node.
-    sprite = paths_.get<platform::Sprite>(*this, "sprite");
     if (!sprite)
         sprite = node().get_in_children<platform::Sprite>(true);
-}
-
-void BChipItem::remap(const platform::CloneMap& map) {
-    map.remap(sprite);
 }
 
 void BChipItem::punch() {

@@ -2,7 +2,6 @@
 // One chip on the table: the sprite that shows its value and the two motions it makes, the
 // flight from a chip button to a bet position and the flight back to the withdrawal point.
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
@@ -28,12 +27,10 @@ class BChipItem : public platform::Cloneable<BChipItem, platform::Behaviour> {
     void RemoveChip(const platform::Node& objTo);
 
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     void punch();
-    platform::FieldPaths paths_{"sprite"};
 };
 
 }  // namespace bac

@@ -25,24 +25,18 @@ auto guarded(BMove* card, F f) {
 }
 }  // namespace
 
-void BMove::awake() {
-    objForm = paths_.get<Node>(*this, "objForm");
-    objUpCard = paths_.get<Node>(*this, "objUpCard");
-    objTriangle = paths_.get<Node>(*this, "objTriangle");
-    DownCard = paths_.get<platform::Sprite>(*this, "DownCard");
-}
-
 void BMove::start() {
     transformStart = {node().local_position(), node().local_rotation(), node().local_scale()};
 }
 
-bool BMove::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error, {"iPos"}) &&
-           platform::read_field(fields, "iPos", iPos, error);
-}
-
-void BMove::describe(nlohmann::json& out) const {
-    out["iPos"] = iPos;
+const platform::FieldTable& BMove::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BMove::objForm>("objForm"),         field<&BMove::objUpCard>("objUpCard"),
+        field<&BMove::objTriangle>("objTriangle"), field<&BMove::DownCard>("DownCard"),
+        field<&BMove::iPos>("iPos").shown(),
+    };
+    return table;
 }
 
 BRoomCardMove* BMove::sequencer() const {

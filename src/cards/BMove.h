@@ -5,7 +5,6 @@
 // sequencer or by starting the card's own next motion.
 #include <string>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Math.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
@@ -50,17 +49,14 @@ class BMove : public platform::Cloneable<BMove, platform::Behaviour> {
     void IsResult();
     void OnCutMove();
 
-    void awake() override;
     void start() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
-    void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     BRoomCardMove* sequencer() const;
     bool is_squeezed_card() const { return iPos == 2 || iPos == 4 || iPos == 5 || iPos == 6; }
     float cover_origin_x() const;
     float cover_width() const;
-    platform::FieldPaths paths_{"objForm", "objUpCard", "objTriangle", "DownCard"};
 };
 
 }  // namespace bac

@@ -15,23 +15,22 @@ BRoomCardMove* BRoomCardMove::Find(platform::Scene& scene) {
 }
 
 void BRoomCardMove::awake() {
-    resolve();
     m_iCutPos = 0;
 }
 
-void BRoomCardMove::resolve() {
-    objCard1 = paths_.get<BMove>(*this, "objCard1");
-    objCard2 = paths_.get<BMove>(*this, "objCard2");
-    objCard3 = paths_.get<BMove>(*this, "objCard3");
-    objCard4 = paths_.get<BMove>(*this, "objCard4");
-    objCard5 = paths_.get<BMove>(*this, "objCard5");
-    objCard6 = paths_.get<BMove>(*this, "objCard6");
-    objCardCut = paths_.get<BMove>(*this, "objCardCut");
-    objForm = paths_.get<Node>(*this, "objForm");
-}
-
-bool BRoomCardMove::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BRoomCardMove::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BRoomCardMove::objCard1>("objCard1"),
+        field<&BRoomCardMove::objCard2>("objCard2"),
+        field<&BRoomCardMove::objCard3>("objCard3"),
+        field<&BRoomCardMove::objCard4>("objCard4"),
+        field<&BRoomCardMove::objCard5>("objCard5"),
+        field<&BRoomCardMove::objCard6>("objCard6"),
+        field<&BRoomCardMove::objCardCut>("objCardCut"),
+        field<&BRoomCardMove::objForm>("objForm"),
+    };
+    return table;
 }
 
 void BRoomCardMove::describe(nlohmann::json& out) const {

@@ -8,7 +8,6 @@
 #include <string>
 #include "cards/BMove.h"
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Node.h"
 
 namespace bac::cards {
@@ -60,14 +59,11 @@ class BRoomCardMove : public platform::Cloneable<BRoomCardMove, platform::Behavi
     void oncomDelayShowResult();
 
     void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
     void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     cards::CardTable* room() const;
-    void resolve();
-    platform::FieldPaths paths_{"objCard1", "objCard2", "objCard3",   "objCard4",
-                                "objCard5", "objCard6", "objCardCut", "objForm"};
 };
 
 }  // namespace bac

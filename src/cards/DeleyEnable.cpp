@@ -6,13 +6,10 @@
 
 namespace bac {
 
-bool DeleyEnable::configure(const nlohmann::json& fields, std::string& error) {
-    return platform::check_known_fields(fields, {"fGapTime"}, error) &&
-           platform::read_field(fields, "fGapTime", fGapTime, error);
-}
-
-void DeleyEnable::describe(nlohmann::json& out) const {
-    out["fGapTime"] = fGapTime;
+const platform::FieldTable& DeleyEnable::field_table() {
+    static const platform::FieldTable table{
+        platform::field<&DeleyEnable::fGapTime>("fGapTime").shown()};
+    return table;
 }
 
 // Bound at start, after every awake: the table screen sets its button callbacks in its awake

@@ -18,8 +18,7 @@ class DeleyEnable : public platform::Cloneable<DeleyEnable, platform::Behaviour>
 
     void start() override;
     void update(float dt) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
-    void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     void set_button(bool enabled);

@@ -7,13 +7,13 @@
 
 namespace bac {
 
-bool pathMove::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error, {"strName"}) &&
-           platform::read_field(fields, "strName", strName, error);
-}
-
-void pathMove::awake() {
-    pathHolder = paths_.get<platform::Node>(*this, "pathHolder");
+const platform::FieldTable& pathMove::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&pathMove::pathHolder>("pathHolder"),
+        field<&pathMove::strName>("strName"),
+    };
+    return table;
 }
 
 void pathMove::start() {

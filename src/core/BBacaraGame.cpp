@@ -132,26 +132,15 @@ void BBacaraGame::on_application_quit() {
     forget_host_component(*this);
 }
 
-bool BBacaraGame::configure(const nlohmann::json& f, std::string& error) {
-    std::string exchange, set, noti, change;
-    if (!check_known_fields(f, {"delExchange", "delSet", "m_objInstanceNoti", "m_objPanelChange"},
-                            error) ||
-        !read_field(f, "delExchange", exchange, error) || !read_field(f, "delSet", set, error) ||
-        !read_field(f, "m_objInstanceNoti", noti, error) ||
-        !read_field(f, "m_objPanelChange", change, error))
-        return false;
-    paths_ = {exchange, set, noti, change};
-    return true;
-}
-
-void BBacaraGame::awake() {
-    auto node_at = [&](const std::string& p) { return p.empty() ? nullptr : resolve(p); };
-    if (Node* n = node_at(paths_[0]))
-        delExchange = Ref<UIButtonDelegate>(n->get<UIButtonDelegate>());
-    if (Node* n = node_at(paths_[1]))
-        delSet = Ref<UIButtonDelegate>(n->get<UIButtonDelegate>());
-    m_objInstanceNoti = Ref<Node>(node_at(paths_[2]));
-    m_objPanelChange = Ref<Node>(node_at(paths_[3]));
+const platform::FieldTable& BBacaraGame::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BBacaraGame::delExchange>("delExchange").path(""),
+        field<&BBacaraGame::delSet>("delSet").path(""),
+        field<&BBacaraGame::m_objInstanceNoti>("m_objInstanceNoti").path(""),
+        field<&BBacaraGame::m_objPanelChange>("m_objPanelChange").path(""),
+    };
+    return table;
 }
 
 void BBacaraGame::show_popup(int kind, const std::string& text, float seconds) {

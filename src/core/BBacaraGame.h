@@ -101,10 +101,9 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     void ReceiveChannelPacket(std::span<const uint8_t> bodyPacket);
     void ReceiveGamePacket(std::span<const uint8_t> bodyPacket);
 
-    void awake() override;
     void start() override;
     void on_application_quit() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     login::Myinfo* wallet_info() const;
@@ -156,8 +155,6 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
 
     WebGameSocket* transport_ = nullptr;
     const login::NoticeManager* notices_ = nullptr;
-    // Scene paths of delExchange, delSet, m_objInstanceNoti and m_objPanelChange.
-    std::array<std::string, 4> paths_{};
 };
 
 template <Record T>

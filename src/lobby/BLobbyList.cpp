@@ -4,7 +4,6 @@
 #include <spdlog/spdlog.h>
 
 #include "lobby/BLobbyListItem.h"
-#include "lobby/LobbyFields.h"
 #include "lobby/LobbyHost.h"
 #include "platform/Context.h"
 #include "platform/Scene.h"
@@ -18,45 +17,21 @@ namespace {
 
 using Kind = ui::PopupMamager::POPUPTYPE;
 
-using lobby_detail::find_component;
-
 std::string scoreboard_text(const auto& field) {
     return DataManager::ByteToString_Euckr_lossy(field);
 }
 
 }  // namespace
 
+// References left empty (a panel that was missing) are looked up again when they are needed.
 void BLobbyList::resolve() {
-    if (!gTableTransform) {
-        gTableTransform = node().find(m_strTablePath);
-    }
+    resolve_references();
     if (!gTable && gTableTransform) {
         gTable = gTableTransform->get<platform::TableLayout>();
     }
-    find_component(node(), gScrollview, m_strScrollPath);
     if (!gridItemRoom) {
         gridItemRoom = scene().find_template(m_strTemplateName);
     }
-    if (!m_objBtnFull) {
-        m_objBtnFull = resolve_path(m_strFullButtonPath);
-    }
-    if (!m_objPanelShop) {
-        m_objPanelShop = resolve_path(m_strShopPanelPath);
-    }
-    if (!m_PopupManager) {
-        if (platform::Node* n = resolve_path(m_strPopupPath)) {
-            m_PopupManager = n->get<ui::PopupMamager>();
-        }
-    }
-    find_component(node(), delExit, "delExit");
-    find_component(node(), delShop, "delShop");
-    find_component(node(), delMoney, "delMoney");
-    find_component(node(), m_labelID, "m_labelID");
-    find_component(node(), m_labelMoney, "m_labelMoney");
-}
-
-platform::Node* BLobbyList::resolve_path(const std::string& path) const {
-    return path.empty() ? nullptr : Component::resolve(path);
 }
 
 void BLobbyList::awake() {
@@ -119,7 +94,7 @@ void BLobbyList::MakeItemCount() {
     }
     if (!gTableTransform || !gridItemRoom) {
         spdlog::warn("{}: no entry table '{}' or entry template '{}'", node().path(),
-                     m_strTablePath, m_strTemplateName);
+                     field_path("table"), m_strTemplateName);
         return;
     }
     for (int i = 0; i < kRoomCount; ++i) {
@@ -187,7 +162,7 @@ void BLobbyList::DoMoney(platform::Node*) {
 void BLobbyList::DoShop(platform::Node*) {
     resolve();
     if (!m_objPanelShop) {
-        spdlog::warn("{}: no shop panel '{}'", node().path(), m_strShopPanelPath);
+        spdlog::warn("{}: no shop panel '{}'", node().path(), field_path("shop_panel"));
         return;
     }
     m_objPanelShop->set_active(true);
@@ -217,7 +192,7 @@ void BLobbyList::Doescape() {
     resolve();
     if (!m_PopupManager) {
         spdlog::warn("{}: no pop-up manager '{}' for the exit question", node().path(),
-                     m_strPopupPath);
+                     field_path("popups"));
         return;
     }
     m_PopupManager->HideAll();
@@ -259,35 +234,31 @@ std::string BLobbyList::news_page() const {
 void BLobbyList::OnClickFullScreen(platform::Node*) {}
 
 void BLobbyList::remap(const platform::CloneMap& map) {
-    map.remap(m_objBtnFull);
+    Component::remap(map);
     map.remap(gTable);
-    map.remap(gTableTransform);
-    map.remap(gScrollview);
     map.remap(gridItemRoom);
-    map.remap(m_objPanelShop);
-    map.remap(delExit);
-    map.remap(delShop);
-    map.remap(delMoney);
     for (auto& entry : m_ListRoomObject) {
         map.remap(entry);
     }
-    map.remap(m_labelID);
-    map.remap(m_labelMoney);
-    map.remap(m_PopupManager);
 }
 
-bool BLobbyList::configure(const nlohmann::json& fields, std::string& error) {
-    return platform::check_known_fields(fields,
-                                        {"table", "scrollview", "template", "full_button",
-                                         "shop_panel", "popups", "news_page"},
-                                        error) &&
-           platform::read_field(fields, "table", m_strTablePath, error) &&
-           platform::read_field(fields, "scrollview", m_strScrollPath, error) &&
-           platform::read_field(fields, "template", m_strTemplateName, error) &&
-           platform::read_field(fields, "full_button", m_strFullButtonPath, error) &&
-           platform::read_field(fields, "shop_panel", m_strShopPanelPath, error) &&
-           platform::read_field(fields, "popups", m_strPopupPath, error) &&
-           platform::read_field(fields, "news_page", m_strNewsPage, error);
+const platform::FieldTable& BLobbyList::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BLobbyList::gTableTransform>("table").path("gScrollview/gTable"),
+        field<&BLobbyList::gScrollview>("scrollview").path("gScrollview"),
+        field<&BLobbyList::m_strTemplateName>("template"),
+        field<&BLobbyList::m_objBtnFull>("full_button").path("BtnFull"),
+        field<&BLobbyList::m_objPanelShop>("shop_panel").path("/PanelShop"),
+        field<&BLobbyList::m_PopupManager>("popups").path("/PanelPopupM"),
+        field<&BLobbyList::m_strNewsPage>("news_page"),
+        field<&BLobbyList::delExit>("delExit"),
+        field<&BLobbyList::delShop>("delShop"),
+        field<&BLobbyList::delMoney>("delMoney"),
+        field<&BLobbyList::m_labelID>("m_labelID"),
+        field<&BLobbyList::m_labelMoney>("m_labelMoney"),
+    };
+    return table;
 }
 
 }  // namespace bac

@@ -85,24 +85,19 @@ class BLobbyList : public platform::Cloneable<BLobbyList, platform::Behaviour> {
     // "OnBackKey", as the control channel and the window send it to every root.
     void receive_message(std::string_view name, const std::any* param) override;
     // Paths of the scene objects (defaults in brackets): "table" [gScrollview/gTable],
-    // "scrollview" [gScrollview], "template" [LobbyListItem], "full_button" [BtnFull],
-    // "shop_panel" [/PanelShop], "popups" [/PanelPopupM], "news_page".
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    // "scrollview" [gScrollview], "full_button" [BtnFull], "shop_panel" [/PanelShop], "popups"
+    // [/PanelPopupM], the buttons and labels by their own names; values "template"
+    // [LobbyListItem] and "news_page".
+    static const platform::FieldTable& field_table();
 
   private:
     void resolve();
-    platform::Node* resolve_path(const std::string& path) const;
 
     lobby::LobbyHost* m_host = nullptr;
     std::shared_ptr<lobby::LobbyHost> m_ownedHost;
     // The lobby started before the controller became its host: its music waits for the host.
     bool m_bMusicPending = false;
-    std::string m_strTablePath = "gScrollview/gTable";
-    std::string m_strScrollPath = "gScrollview";
     std::string m_strTemplateName = "LobbyListItem";
-    std::string m_strFullButtonPath = "BtnFull";
-    std::string m_strShopPanelPath = "/PanelShop";
-    std::string m_strPopupPath = "/PanelPopupM";
     std::string m_strNewsPage = "https://127.0.0.1:14203/news/list.vexa";
 };
 }  // namespace bac

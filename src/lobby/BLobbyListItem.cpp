@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
-#include "lobby/LobbyFields.h"
 #include "lobby/LobbyHost.h"
 #include "roads/ResultCode.h"
 #include "ui/CGame.h"
@@ -11,8 +10,6 @@
 namespace bac {
 
 namespace {
-
-using lobby_detail::find_component;
 
 void set_text(const platform::Ref<platform::Label>& label, std::string text) {
     if (label) {
@@ -24,14 +21,6 @@ void set_text(const platform::Ref<platform::Label>& label, std::string text) {
 
 void BLobbyListItem::awake() {
     ResultRoadView::awake();
-    find_component(node(), delBtn, "delBtn");
-    find_component(node(), labelTitle, "labelTitle");
-    find_component(node(), labelMoney, "labelMoney");
-    find_component(node(), labelNum, "labelNum");
-    find_component(node(), labelPlayer, "labelPlayer");
-    find_component(node(), labelBanker, "labelBanker");
-    find_component(node(), labelTie, "labelTie");
-
     set_text(labelTitle, "");
     set_text(labelMoney, "");
     set_counters("", "", "");
@@ -42,15 +31,19 @@ void BLobbyListItem::awake() {
     set_counters("0%", "0%", "0%");
 }
 
-void BLobbyListItem::remap(const platform::CloneMap& map) {
-    ResultRoadView::remap(map);
-    map.remap(delBtn);
-    map.remap(labelTitle);
-    map.remap(labelMoney);
-    map.remap(labelNum);
-    map.remap(labelPlayer);
-    map.remap(labelBanker);
-    map.remap(labelTie);
+const platform::FieldTable& BLobbyListItem::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{RoadView::field_table(),
+                                            {
+                                                field<&BLobbyListItem::delBtn>("delBtn"),
+                                                field<&BLobbyListItem::labelTitle>("labelTitle"),
+                                                field<&BLobbyListItem::labelMoney>("labelMoney"),
+                                                field<&BLobbyListItem::labelNum>("labelNum"),
+                                                field<&BLobbyListItem::labelPlayer>("labelPlayer"),
+                                                field<&BLobbyListItem::labelBanker>("labelBanker"),
+                                                field<&BLobbyListItem::labelTie>("labelTie"),
+                                            }};
+    return table;
 }
 
 void BLobbyListItem::set_counters(const std::string& player, const std::string& banker,

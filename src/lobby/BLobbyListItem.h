@@ -44,7 +44,7 @@ class BLobbyListItem : public platform::Cloneable<BLobbyListItem, roads::ResultR
     // The entry's labels and cells are made here rather than in start(): the list fills them
     // as soon as the first table message arrives, possibly before the entry's first frame.
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
+    static const platform::FieldTable& field_table();
 
   private:
     void set_counters(const std::string& player, const std::string& banker,

@@ -17,10 +17,8 @@
 
 namespace bac::login {
 
-using platform::check_known_fields;
 using platform::Node;
 using platform::PlatformKind;
-using platform::read_field;
 using platform::Ref;
 using platform::UIButtonDelegate;
 using Kind = ui::PopupMamager::POPUPTYPE;
@@ -29,12 +27,6 @@ namespace {
 
 constexpr const char* kVersionKey = "GOOGLE";
 constexpr const char* kChannelKey = "NAVER";
-
-template <class T>
-Ref<T> component_at(const platform::Component& self, const std::string& path) {
-    Node* n = path.empty() ? nullptr : self.resolve(path);
-    return n ? Ref<T>(n->get<T>()) : Ref<T>();
-}
 
 bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
@@ -73,14 +65,6 @@ std::string LoginWebGL::package_address() const {
 }
 
 void LoginWebGL::awake() {
-    if (!delBtnLogin)
-        delBtnLogin = component_at<UIButtonDelegate>(*this, login_path_);
-    if (!delBtnAPK)
-        delBtnAPK = component_at<UIButtonDelegate>(*this, apk_path_);
-    if (!delBtnFull)
-        delBtnFull = component_at<UIButtonDelegate>(*this, full_path_);
-    if (!m_label)
-        m_label = component_at<platform::Label>(*this, label_path_);
     m_notices = std::make_shared<NoticeManager>(*context().clock);
 
     if (delBtnLogin)
@@ -307,19 +291,15 @@ void LoginWebGL::RequestIgnoreBatteryOptimization() {
     spdlog::info("배터리 최적화 제외 요청창을 띄웠습니다.");
 }
 
-void LoginWebGL::remap(const platform::CloneMap& map) {
-    map.remap(delBtnLogin);
-    map.remap(delBtnAPK);
-    map.remap(delBtnFull);
-    map.remap(m_label);
-}
-
-bool LoginWebGL::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"delBtnLogin", "delBtnAPK", "delBtnFull", "m_label"}, error) &&
-           read_field(f, "delBtnLogin", login_path_, error) &&
-           read_field(f, "delBtnAPK", apk_path_, error) &&
-           read_field(f, "delBtnFull", full_path_, error) &&
-           read_field(f, "m_label", label_path_, error);
+const platform::FieldTable& LoginWebGL::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&LoginWebGL::delBtnLogin>("delBtnLogin"),
+        field<&LoginWebGL::delBtnAPK>("delBtnAPK"),
+        field<&LoginWebGL::delBtnFull>("delBtnFull"),
+        field<&LoginWebGL::m_label>("m_label"),
+    };
+    return table;
 }
 
 }  // namespace bac::login

@@ -63,18 +63,13 @@ class LoginWebGL : public platform::Cloneable<LoginWebGL, platform::Behaviour> {
 
     void awake() override;
     void late_update() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     ui::PopupMamager* popups() const;
     std::string store_page() const;
     std::string package_address() const;
 
-    std::string login_path_ = "delBtnLogin";
-    std::string apk_path_ = "delBtnAPK";
-    std::string full_path_ = "delBtnFull";
-    std::string label_path_ = "m_label";
     // Not copied with the component: a copy starts with its own manager.
     std::shared_ptr<NoticeManager> m_notices;
 };

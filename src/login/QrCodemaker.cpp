@@ -18,10 +18,8 @@
 
 namespace bac::login {
 
-using platform::check_known_fields;
 using platform::Node;
 using platform::PlatformKind;
-using platform::read_field;
 using platform::Ref;
 using Kind = ui::PopupMamager::POPUPTYPE;
 
@@ -60,33 +58,21 @@ bool QrCodemaker::on_android() const {
 }
 
 void QrCodemaker::awake() {
-    const auto at = [this](const std::string& path) {
-        return path.empty() ? nullptr : resolve(path);
-    };
-    if (!m_QrTexture)
-        if (Node* n = at(texture_path_))
-            m_QrTexture = n->get<platform::Image>();
-    if (!objWebGl)
-        objWebGl = Ref<Node>(at(webgl_path_));
-    if (!objAndroid)
-        objAndroid = Ref<Node>(at(android_path_));
     Ref<QrCodemaker> self(this);
-    if (Node* n = at(close_path_))
-        if (auto* close = n->get<platform::UIButtonDelegate>()) {
-            close->SetInputDelegate([self](Node* obj) {
-                if (self)
-                    self->CloaseQR(obj);
-            });
-            // The pop-up's expiry runs the same close action.
-            if (ui::PopupBase* base = popup(); base && !base->m_delBtn)
-                base->m_delBtn = Ref<platform::UIButtonDelegate>(close);
-        }
-    if (Node* n = at(download_path_))
-        if (auto* down = n->get<platform::UIButtonDelegate>())
-            down->SetInputDelegate([self](Node* obj) {
-                if (self)
-                    self->DownZelmora(obj);
-            });
+    if (delClose) {
+        delClose->SetInputDelegate([self](Node* obj) {
+            if (self)
+                self->CloaseQR(obj);
+        });
+        // The pop-up's expiry runs the same close action.
+        if (ui::PopupBase* base = popup(); base && !base->m_delBtn)
+            base->m_delBtn = delClose;
+    }
+    if (delDown)
+        delDown->SetInputDelegate([self](Node* obj) {
+            if (self)
+                self->DownZelmora(obj);
+        });
     if (ui::PopupBase* base = popup())
         base->EventNoti = [self] {
             if (self)
@@ -473,20 +459,16 @@ void QrCodemaker::recvBurnCheckResult(const PTNFT_BURN_QR_CHECK_RESULT&) {
         host.GetMyInventory();
 }
 
-void QrCodemaker::remap(const platform::CloneMap& map) {
-    map.remap(m_QrTexture);
-    map.remap(objWebGl);
-    map.remap(objAndroid);
-}
-
-bool QrCodemaker::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"m_QrTexture", "objWebGl", "objAndroid", "delClose", "delDown"},
-                              error) &&
-           read_field(f, "m_QrTexture", texture_path_, error) &&
-           read_field(f, "objWebGl", webgl_path_, error) &&
-           read_field(f, "objAndroid", android_path_, error) &&
-           read_field(f, "delClose", close_path_, error) &&
-           read_field(f, "delDown", download_path_, error);
+const platform::FieldTable& QrCodemaker::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&QrCodemaker::m_QrTexture>("m_QrTexture"),
+        field<&QrCodemaker::objWebGl>("objWebGl"),
+        field<&QrCodemaker::objAndroid>("objAndroid"),
+        field<&QrCodemaker::delClose>("delClose").path("BtnClose"),
+        field<&QrCodemaker::delDown>("delDown").path("BtnDown"),
+    };
+    return table;
 }
 
 void QrCodemaker::describe(nlohmann::json& out) const {

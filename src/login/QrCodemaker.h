@@ -99,9 +99,8 @@ class QrCodemaker : public platform::Cloneable<QrCodemaker, platform::Behaviour>
     void Hide();
 
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
     void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     ui::PopupBase* popup() const;
@@ -117,11 +116,9 @@ class QrCodemaker : public platform::Cloneable<QrCodemaker, platform::Behaviour>
     template <class T>
     void send_record(const T& record);
 
-    std::string texture_path_ = "m_QrTexture";
-    std::string webgl_path_ = "objWebGl";
-    std::string android_path_ = "objAndroid";
-    std::string close_path_ = "BtnClose";
-    std::string download_path_ = "BtnDown";
+    // The close and download buttons; bound to CloaseQR and DownZelmora as the pop-up wakes.
+    platform::Ref<platform::UIButtonDelegate> delClose;
+    platform::Ref<platform::UIButtonDelegate> delDown;
 };
 
 }  // namespace bac::login

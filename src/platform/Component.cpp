@@ -76,14 +76,18 @@ std::string_view Component::field_path(std::string_view name) const {
     return fields().fields()[static_cast<std::size_t>(index)].default_path;
 }
 
+Node* Component::field_target(std::string_view field) const {
+    const std::string_view path = field_path(field);
+    return path.empty() ? nullptr : resolve(path);
+}
+
 void Component::resolve_references() {
     const auto& all = fields().fields();
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Field& f = all[i];
         if (!f.is_reference() || f.bound(*this))
             continue;
-        const std::string_view path = field_path(f.name);
-        f.bind(*this, path.empty() ? nullptr : resolve(path));
+        f.bind(*this, field_target(f.name));
     }
 }
 
@@ -202,51 +206,5 @@ nlohmann::json write_value(const Vec3& v) {
 }
 
 }  // namespace field_detail
-
-bool read_vec3(const nlohmann::json& fields, const char* key, Vec3& out, std::string& error) {
-    auto it = fields.find(key);
-    if (it == fields.end())
-        return true;
-    if (std::string why; !field_detail::read_value(*it, out, why)) {
-        error = std::string("field '") + key + "' " + why;
-        return false;
-    }
-    return true;
-}
-
-bool read_color(const nlohmann::json& fields, const char* key, Color& out, std::string& error) {
-    auto it = fields.find(key);
-    if (it == fields.end())
-        return true;
-    if (std::string why; !field_detail::read_value(*it, out, why)) {
-        error = std::string("field '") + key + "' " + why;
-        return false;
-    }
-    return true;
-}
-
-nlohmann::json to_json_color(const Color& c) {
-    return field_detail::write_value(c);
-}
-
-bool check_known_fields(const nlohmann::json& fields, std::initializer_list<std::string_view> known,
-                        std::string& error) {
-    if (!fields.is_object()) {
-        error = "component entry is not an object";
-        return false;
-    }
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        if (it.key() == "type")
-            continue;
-        bool found = false;
-        for (auto k : known)
-            found = found || k == it.key();
-        if (!found) {
-            error = "unknown field '" + it.key() + "'";
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace bac::platform

@@ -70,11 +70,13 @@ class Component : public Tracked {
     virtual void describe(nlohmann::json& out) const;
     // Takes the fields of a scene entry in table order; false with a reason on bad input (a
     // field outside the table, a value of the wrong type).
-    virtual bool configure(const nlohmann::json& entry, std::string& error);
+    bool configure(const nlohmann::json& entry, std::string& error);
     // Every field of the table as JSON: values as they are, references as their paths.
     nlohmann::json field_values() const;
     // The path of a reference field: as the scene entry set it, else the table's default.
     std::string_view field_path(std::string_view field) const;
+    // The node that a reference field's path names now; nullptr for none or an empty path.
+    Node* field_target(std::string_view field) const;
     // Binds each reference field that is still empty to what its path names. Runs just before
     // awake(); a component may run it early on another whose references it needs first.
     void resolve_references();
@@ -165,29 +167,5 @@ class Cloneable : public Base {
             return Base::fields();
     }
 };
-
-// Reads an optional field of a scene entry with a type check; returns false with a reason.
-template <class T>
-bool read_field(const nlohmann::json& fields, const char* key, T& out, std::string& error) {
-    auto it = fields.find(key);
-    if (it == fields.end())
-        return true;
-    try {
-        out = it->template get<T>();
-        return true;
-    } catch (const nlohmann::json::exception&) {
-        error = std::string("field '") + key + "' has the wrong type";
-        return false;
-    }
-}
-
-// [x, y] or [x, y, z]; [r, g, b] or [r, g, b, a].
-bool read_vec3(const nlohmann::json& fields, const char* key, Vec3& out, std::string& error);
-bool read_color(const nlohmann::json& fields, const char* key, Color& out, std::string& error);
-nlohmann::json to_json_color(const Color& c);
-
-// Fails when the entry names a field outside the list, so a typo in a scene file is reported.
-bool check_known_fields(const nlohmann::json& fields, std::initializer_list<std::string_view> known,
-                        std::string& error);
 
 }  // namespace bac::platform

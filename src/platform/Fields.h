@@ -19,7 +19,8 @@
 // entry sets no path, a reference names the child called like the field, because node names are
 // the system's names; .path("...") gives another default and .path("") none.
 // Any other member is a plain value of its own type: bool, whole numbers, float, text, a list of
-// texts, std::array, Color ([r, g, b(, a)]), Vec3 ([x, y(, z)]) or an enum (its number).
+// texts, std::array, Color ([r, g, b(, a)]), Vec3 ([x, y(, z)]) or an enum (its number). An
+// element of an array member is a field of its own: field<&C::labels, 2>("label2").
 // Fields are read in table order, so a later field refines an earlier one.
 
 #include <array>
@@ -109,10 +110,16 @@ struct member_pointer<M C::*> {
     using owner = C;
 };
 
-// obj.*First.*Rest...
+// obj.*First.*Rest..., where a step that is a number picks an element: obj.*a[2].
 template <auto First, auto... Rest, class Obj>
 auto& member_at(Obj& obj) {
-    auto& m = obj.*First;
+    auto& m = [&]() -> auto& {
+        if constexpr (std::is_integral_v<decltype(First)>)
+            return obj[First];
+        else
+            return obj.*First;
+    }
+    ();
     if constexpr (sizeof...(Rest) == 0)
         return m;
     else
@@ -144,11 +151,11 @@ bool read_value(const nlohmann::json& v, E& out, std::string& error) {
     return true;
 }
 
-// A list of at most N; the elements it does not give keep their values.
+// Exactly N: callers index the elements.
 template <class E, std::size_t N>
 bool read_value(const nlohmann::json& v, std::array<E, N>& out, std::string& error) {
-    if (!v.is_array() || v.size() > N) {
-        error = "needs a list of at most " + std::to_string(N);
+    if (!v.is_array() || v.size() != N) {
+        error = "must list exactly " + std::to_string(N);
         return false;
     }
     std::array<E, N> next = out;
@@ -182,8 +189,8 @@ void remap_in(const Map& map, R& ref) {
 
 }  // namespace field_detail
 
-// A field on the member that Path names: field<&C::m>("m"), or a member of a member,
-// field<&C::color_, &Color::a>("alpha").
+// A field on the member that Path names: field<&C::m>("m"), a member of a member,
+// field<&C::color_, &Color::a>("alpha"), or an element, field<&C::chips, 0>("chip1").
 template <auto First, auto... Rest>
 Field field(std::string_view name) {
     using Owner = typename field_detail::member_pointer<decltype(First)>::owner;

@@ -10,14 +10,14 @@
 namespace bac::platform {
 
 struct HttpResponse {
-    bool ok = false;          // transport succeeded and the status is 2xx
-    long status = 0;          // HTTP status, 0 when no response arrived
-    std::string body;         // UTF-8 text (converted when the response named another charset)
-    std::string error;        // why it failed, for the log
+    bool ok = false;    // transport succeeded and the status is 2xx
+    long status = 0;    // HTTP status, 0 when no response arrived
+    std::string body;   // UTF-8 text (converted when the response named another charset)
+    std::string error;  // why it failed, for the log
 };
 
 class HttpClient {
-public:
+  public:
     using Callback = std::function<void(const HttpResponse&)>;
     using Form = std::map<std::string, std::string>;
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 
@@ -13,6 +14,33 @@ using nlohmann::json;
 
 constexpr std::array<std::string_view, 7> kNodeKeys = {
     "name", "active", "position", "rotation", "scale", "components", "children"};
+
+// Fails on a key outside the list, so that a typo in a scene file is reported.
+bool check_keys(const json& j, std::initializer_list<std::string_view> known, std::string& error) {
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool found = false;
+        for (auto k : known)
+            found = found || k == it.key();
+        if (!found) {
+            error = "unknown field '" + it.key() + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// An optional key of a node.
+template <class T>
+bool read_key(const json& j, const char* key, T& out, std::string& error) {
+    auto it = j.find(key);
+    if (it == j.end())
+        return true;
+    if (std::string why; !field_detail::read_value(*it, out, why)) {
+        error = std::string("field '") + key + "' " + why;
+        return false;
+    }
+    return true;
+}
 
 bool is_node_key(std::string_view key) {
     for (auto k : kNodeKeys)
@@ -199,7 +227,7 @@ struct Builder {
             return nullptr;
         }
         std::string err;
-        if (!check_known_fields(
+        if (!check_keys(
                 j, {"name", "active", "position", "rotation", "scale", "components", "children"},
                 err)) {
             fail(where, err);
@@ -219,8 +247,8 @@ struct Builder {
         auto n = std::make_unique<Node>(scene, name);
         bool active = true;
         Vec3 pos{}, rot{}, scale{1, 1, 1};
-        if (!read_field(j, "active", active, err) || !read_vec3(j, "position", pos, err) ||
-            !read_vec3(j, "rotation", rot, err) || !read_vec3(j, "scale", scale, err)) {
+        if (!read_key(j, "active", active, err) || !read_key(j, "position", pos, err) ||
+            !read_key(j, "rotation", rot, err) || !read_key(j, "scale", scale, err)) {
             fail(here, err);
             return nullptr;
         }
@@ -274,11 +302,9 @@ bool read_points(const json& j, std::vector<Vec3>& out, std::string& err) {
         return false;
     }
     for (const auto& p : j) {
-        json wrap = {{"p", p}};
         Vec3 v{};
-        if (!wrap["p"].is_array() || !read_vec3(wrap, "p", v, err)) {
-            if (err.empty())
-                err = "a point must be [x, y] or [x, y, z]";
+        if (std::string why; !field_detail::read_value(p, v, why)) {
+            err = "a point must be [x, y] or [x, y, z]";
             return false;
         }
         out.push_back(v);
@@ -299,8 +325,7 @@ std::optional<std::string> SceneLoader::expand_text(std::string_view text,
     if (!doc.is_object())
         return src + ": the top level must be an object";
     std::string err;
-    if (!check_known_fields(doc, {"include", "define", "sprites", "paths", "templates", "nodes"},
-                            err))
+    if (!check_keys(doc, {"include", "define", "sprites", "paths", "templates", "nodes"}, err))
         return src + ": " + err;
     Expander ex;
     if (auto it = doc.find("include"); it != doc.end()) {
@@ -319,7 +344,7 @@ std::optional<std::string> SceneLoader::expand_text(std::string_view text,
             json lib = parse(inc_text);
             if (lib.is_discarded() || !lib.is_object())
                 return name + ": not a JSON object";
-            if (!check_known_fields(lib, {"define"}, err))
+            if (!check_keys(lib, {"define"}, err))
                 return name + ": an included file holds definitions only: " + err;
             if (auto d = lib.find("define"); d != lib.end() && !ex.define(*d, name))
                 return ex.error;

@@ -12,7 +12,7 @@
 namespace bac::platform {
 
 class WebSocketClient {
-public:
+  public:
     // The numbers are the ones the connection watchdog compares against.
     enum class State : int { Connecting = 0, Open = 1, Closing = 2, Closed = 3 };
 

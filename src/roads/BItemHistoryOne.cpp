@@ -44,7 +44,7 @@ const char* mark_sprite(int value) {
 platform::Node* BItemHistoryOne::sprite_node() {
     // A cell made inside a batch of instantiations is used before its awake() ran.
     if (!m_spriteHistoryOne) {
-        m_spriteHistoryOne = node().find(m_strSpritePath);
+        m_spriteHistoryOne = field_target("sprite");
     }
     return m_spriteHistoryOne.get();
 }
@@ -67,17 +67,14 @@ void BItemHistoryOne::awake() {
     sprite_node();
 }
 
-void BItemHistoryOne::remap(const platform::CloneMap& map) {
-    map.remap(m_spriteHistoryOne);
-}
-
 void BItemHistoryOne::describe(nlohmann::json& out) const {
     out["value"] = iType;
 }
 
-bool BItemHistoryOne::configure(const nlohmann::json& fields, std::string& error) {
-    return platform::check_known_fields(fields, {"sprite"}, error) &&
-           platform::read_field(fields, "sprite", m_strSpritePath, error);
+const platform::FieldTable& BItemHistoryOne::field_table() {
+    static const platform::FieldTable table{
+        platform::field<&BItemHistoryOne::m_spriteHistoryOne>("sprite").path("spriteHistoryOne")};
+    return table;
 }
 
 }  // namespace bac

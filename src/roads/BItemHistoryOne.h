@@ -20,15 +20,12 @@ class BItemHistoryOne : public platform::Cloneable<BItemHistoryOne, platform::Be
     void SetHistory(int iHistory);
 
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
     void describe(nlohmann::json& out) const override;
-    // "sprite": path of the child that carries the mark's Sprite (default "spriteHistoryOne").
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    // "sprite": the child that carries the mark's Sprite (default "spriteHistoryOne").
+    static const platform::FieldTable& field_table();
 
   private:
     platform::Node* sprite_node();
-
-    std::string m_strSpritePath = "spriteHistoryOne";
 };
 
 namespace roads {

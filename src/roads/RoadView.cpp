@@ -8,9 +8,7 @@
 namespace bac::roads {
 
 void RoadView::resolve() {
-    if (!gTableTransform) {
-        gTableTransform = node().find(m_strTablePath);
-    }
+    resolve_references();
     if (!gTable && gTableTransform) {
         gTable = gTableTransform->get<platform::TableLayout>();
     }
@@ -29,8 +27,8 @@ void RoadView::MakeItemCount() {
     }
     resolve();
     if (!gTableTransform || !gridItemRoom) {
-        spdlog::warn("{}: no cell table '{}' or cell template '{}'", node().path(), m_strTablePath,
-                     m_strTemplateName);
+        spdlog::warn("{}: no cell table '{}' or cell template '{}'", node().path(),
+                     field_path("table"), m_strTemplateName);
         return;
     }
     m_ListHistoryObject.reserve(static_cast<std::size_t>(cell_count()));
@@ -68,18 +66,21 @@ void RoadView::show_cell(int index, int value) {
 }
 
 void RoadView::remap(const platform::CloneMap& map) {
+    Component::remap(map);
     map.remap(gTable);
-    map.remap(gTableTransform);
     map.remap(gridItemRoom);
     for (auto& cell : m_ListHistoryObject) {
         map.remap(cell);
     }
 }
 
-bool RoadView::configure(const nlohmann::json& fields, std::string& error) {
-    return platform::check_known_fields(fields, {"table", "template"}, error) &&
-           platform::read_field(fields, "table", m_strTablePath, error) &&
-           platform::read_field(fields, "template", m_strTemplateName, error);
+const platform::FieldTable& RoadView::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&RoadView::gTableTransform>("table").path("gTable"),
+        field<&RoadView::m_strTemplateName>("template"),
+    };
+    return table;
 }
 
 }  // namespace bac::roads

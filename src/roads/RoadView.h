@@ -36,9 +36,9 @@ class RoadView : public platform::Behaviour {
 
     void awake() override;
     void remap(const platform::CloneMap& map) override;
-    // "table": child path of the node with the TableLayout that parents the cells (default
-    // "gTable"); "template": name of the cell template (default "gridItemRoom").
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    // "table": the node with the TableLayout that parents the cells (default "gTable");
+    // "template": name of the cell template (default "gridItemRoom").
+    static const platform::FieldTable& field_table();
 
   protected:
     // Shows grid columns first ... first + columns - 1, each value plus `add`.
@@ -56,7 +56,6 @@ class RoadView : public platform::Behaviour {
     void show_cell(int index, int value);
 
     int m_iColumns;
-    std::string m_strTablePath = "gTable";
     std::string m_strTemplateName = "gridItemRoom";
 };
 

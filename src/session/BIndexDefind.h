@@ -10,10 +10,10 @@ class BIndexDefind : public platform::Cloneable<BIndexDefind, platform::Componen
     static constexpr const char* kType = "BIndexDefind";
     int iIndex = 0;
 
-    void describe(nlohmann::json& out) const override { out["iIndex"] = iIndex; }
-    bool configure(const nlohmann::json& f, std::string& error) override {
-        return platform::check_known_fields(f, {"iIndex"}, error) &&
-               platform::read_field(f, "iIndex", iIndex, error);
+    static const platform::FieldTable& field_table() {
+        static const platform::FieldTable table{
+            platform::field<&BIndexDefind::iIndex>("iIndex").shown()};
+        return table;
     }
 };
 

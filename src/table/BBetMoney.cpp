@@ -4,12 +4,9 @@
 
 namespace bac {
 
-void BBetMoney::awake() {
-    labelMoney = paths_.get<platform::Label>(*this, "labelMoney");
-}
-
-bool BBetMoney::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BBetMoney::field_table() {
+    static const platform::FieldTable table{platform::field<&BBetMoney::labelMoney>("labelMoney")};
+    return table;
 }
 
 void BBetMoney::SetMoney(std::int64_t iBetMoney) {

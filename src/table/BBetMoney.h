@@ -2,7 +2,7 @@
 // The user's own stake on one bet position; hidden while there is none.
 #include <cstdint>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
+#include "platform/Node.h"
 #include "platform/Label.h"
 
 namespace bac {
@@ -14,11 +14,9 @@ class BBetMoney : public platform::Cloneable<BBetMoney, platform::Behaviour> {
 
     void SetMoney(std::int64_t iBetMoney);
 
-    void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
-    platform::FieldPaths paths_{"labelMoney"};
 };
 
 }  // namespace bac

@@ -6,13 +6,16 @@
 
 namespace bac {
 
-bool BBetTotalResultPos::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
-}
-
-void BBetTotalResultPos::awake() {
-    for (std::size_t i = 0; i < labelResult.size(); ++i)
-        labelResult[i] = paths_.get<platform::Label>(*this, fmt::format("labelResult{}", i));
+const platform::FieldTable& BBetTotalResultPos::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BBetTotalResultPos::labelResult, 0>("labelResult0"),
+        field<&BBetTotalResultPos::labelResult, 1>("labelResult1"),
+        field<&BBetTotalResultPos::labelResult, 2>("labelResult2"),
+        field<&BBetTotalResultPos::labelResult, 3>("labelResult3"),
+        field<&BBetTotalResultPos::labelResult, 4>("labelResult4"),
+    };
+    return table;
 }
 
 template <class T, class Fmt>

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
+#include "platform/Node.h"
 #include "platform/Label.h"
 
 namespace bac {
@@ -22,14 +22,11 @@ class BBetTotalResultPos : public platform::Cloneable<BBetTotalResultPos, platfo
     void SetValue(std::int32_t pp, std::int32_t player, std::int32_t tie, std::int32_t banker,
                   std::int32_t bp);
 
-    void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     template <class T, class Fmt>
     void set(const std::array<T, 5>& values, Fmt text);
-    platform::FieldPaths paths_{"labelResult0", "labelResult1", "labelResult2", "labelResult3",
-                                "labelResult4"};
 };
 
 }  // namespace bac

@@ -10,14 +10,16 @@ namespace bac {
 
 using platform::TweenParams;
 
-void BCountDown::awake() {
-    goldLabel = paths_.get<platform::Label>(*this, "goldLabel");
-    spriteBakcSpin = paths_.get<platform::Sprite>(*this, "spriteBakcSpin");
-    spriteEffect = paths_.get<platform::Sprite>(*this, "spriteEffect");
-}
+void BCountDown::awake() {}
 
-bool BCountDown::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BCountDown::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BCountDown::goldLabel>("goldLabel"),
+        field<&BCountDown::spriteBakcSpin>("spriteBakcSpin"),
+        field<&BCountDown::spriteEffect>("spriteEffect"),
+    };
+    return table;
 }
 
 void BCountDown::StartCountDown(float fRemainTime) {

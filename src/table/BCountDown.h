@@ -4,7 +4,7 @@
 // then closes the betting controls of the table screen.
 #include <cstdint>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
+#include "platform/Node.h"
 #include "platform/Label.h"
 #include "platform/Sprite.h"
 #include "platform/Tweener.h"
@@ -36,13 +36,11 @@ class BCountDown : public platform::Cloneable<BCountDown, platform::Behaviour> {
 
     void awake() override;
     void late_update() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     // One half turn of the spinner, then the other half.
     void SpinHalf(float from, float to, void (BCountDown::*next)());
-
-    platform::FieldPaths paths_{"goldLabel", "spriteBakcSpin", "spriteEffect"};
     bool running_ = false;
     platform::TweenId spin_ = 0;
 };

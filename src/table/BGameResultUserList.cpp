@@ -7,26 +7,21 @@
 
 namespace bac {
 
-bool BGameResultUserList::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BGameResultUserList::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BGameResultUserList::labelTotalCnt>("labelTotalCnt"),
+        field<&BGameResultUserList::labelTotalMoney>("labelTotalMoney"),
+        field<&BGameResultUserList::labelUserList>("labelUserList"),
+        field<&BGameResultUserList::textList>("textList"),
+        field<&BGameResultUserList::popupBase>("popupBase"),
+    };
+    return table;
 }
 
 void BGameResultUserList::awake() {
-    labelTotalCnt = paths_.get<platform::Label>(*this, "labelTotalCnt");
-    labelTotalMoney = paths_.get<platform::Label>(*this, "labelTotalMoney");
-    labelUserList = paths_.get<platform::Label>(*this, "labelUserList");
-    textList = paths_.get<platform::TextList>(*this, "textList");
-    popupBase = paths_.get<ui::PopupBase>(*this, "popupBase");
     if (!popupBase)
         popupBase = node().get<ui::PopupBase>();
-}
-
-void BGameResultUserList::remap(const platform::CloneMap& map) {
-    map.remap(labelTotalCnt);
-    map.remap(labelTotalMoney);
-    map.remap(labelUserList);
-    map.remap(textList);
-    map.remap(popupBase);
 }
 
 void BGameResultUserList::Show(float fLifeTime) {

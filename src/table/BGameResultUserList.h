@@ -3,7 +3,7 @@
 // profit and name, shown for a few seconds after the result under a heading; a round without
 // winners shows only a heading that says so.
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
+#include "platform/Node.h"
 #include "platform/Label.h"
 #include "platform/TextInput.h"
 #include "protocol/TableRecords.h"
@@ -30,12 +30,9 @@ class BGameResultUserList : public platform::Cloneable<BGameResultUserList, plat
     void SetList(const PTGAME_ROUND_WIN& info);
 
     void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
-    platform::FieldPaths paths_{"labelTotalCnt", "labelTotalMoney", "labelUserList", "textList",
-                                "popupBase"};
 };
 
 }  // namespace bac

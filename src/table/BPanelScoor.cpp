@@ -11,17 +11,6 @@
 namespace bac {
 
 void BPanelScoor::awake() {
-    m_label1 = paths_.get<platform::Label>(*this, "m_label1");
-    m_label2 = paths_.get<platform::Label>(*this, "m_label2");
-    m_label3 = paths_.get<platform::Label>(*this, "m_label3");
-    m_label4 = paths_.get<platform::Label>(*this, "m_label4");
-    m_label5 = paths_.get<platform::Label>(*this, "m_label5");
-    m_bigLoad = paths_.get<BBigLoad>(*this, "m_bigLoad");
-    m_breadroad = paths_.get<BBradroad>(*this, "m_breadroad");
-    m_ChanaRoad = paths_.get<BChana1Road>(*this, "m_ChanaRoad");
-    m_ChanaRoad2 = paths_.get<BChana2Road>(*this, "m_ChanaRoad2");
-    m_ChanaRoad3 = paths_.get<BChana3Road>(*this, "m_ChanaRoad3");
-    delClose = paths_.get<platform::Node>(*this, "delClose");
     // Bound and hidden when the scene is built rather than at the first frame: a panel that
     // hid itself on its first start would close again right after its first opening.
     if (delClose)
@@ -30,8 +19,22 @@ void BPanelScoor::awake() {
     node().set_active(false);
 }
 
-bool BPanelScoor::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BPanelScoor::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BPanelScoor::m_label1>("m_label1"),
+        field<&BPanelScoor::m_label2>("m_label2"),
+        field<&BPanelScoor::m_label3>("m_label3"),
+        field<&BPanelScoor::m_label4>("m_label4"),
+        field<&BPanelScoor::m_label5>("m_label5"),
+        field<&BPanelScoor::m_bigLoad>("m_bigLoad"),
+        field<&BPanelScoor::m_breadroad>("m_breadroad"),
+        field<&BPanelScoor::m_ChanaRoad>("m_ChanaRoad"),
+        field<&BPanelScoor::m_ChanaRoad2>("m_ChanaRoad2"),
+        field<&BPanelScoor::m_ChanaRoad3>("m_ChanaRoad3"),
+        field<&BPanelScoor::delClose>("delClose"),
+    };
+    return table;
 }
 
 void BPanelScoor::describe(nlohmann::json& out) const {

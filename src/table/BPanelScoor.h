@@ -3,7 +3,6 @@
 // win counters.
 #include <string>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "roads/BBigLoad.h"
@@ -33,13 +32,10 @@ class BPanelScoor : public platform::Cloneable<BPanelScoor, platform::Behaviour>
     void InitHistory();
 
     void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
     void describe(nlohmann::json& out) const override;
 
   private:
-    platform::FieldPaths paths_{"m_label1",     "m_label2",     "m_label3",    "m_label4",
-                                "m_label5",     "m_bigLoad",    "m_breadroad", "m_ChanaRoad",
-                                "m_ChanaRoad2", "m_ChanaRoad3", "delClose"};
 };
 
 }  // namespace bac

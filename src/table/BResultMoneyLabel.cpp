@@ -12,27 +12,19 @@ namespace bac {
 using platform::Node;
 using platform::Ref;
 
-bool BResultMoneyLabel::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
-}
-
-void BResultMoneyLabel::awake() {
-    labelWin = paths_.get<platform::Label>(*this, "labelWin");
-    labelLose = paths_.get<platform::Label>(*this, "labelLose");
-    auto node_at = [&](std::string_view f) { return paths_.get<Node>(*this, f); };
-    spriteWinResultBack = node_at("spriteWinResultBack");
-    spritePP = node_at("spritePP");
-    spriteP = node_at("spriteP");
-    spriteTie = node_at("spriteTie");
-    spriteB = node_at("spriteB");
-    spriteBB = node_at("spriteBB");
-}
-
-void BResultMoneyLabel::remap(const platform::CloneMap& map) {
-    map.remap(labelWin);
-    map.remap(labelLose);
-    for (auto* r : {&spriteWinResultBack, &spritePP, &spriteP, &spriteTie, &spriteB, &spriteBB})
-        map.remap(*r);
+const platform::FieldTable& BResultMoneyLabel::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BResultMoneyLabel::labelWin>("labelWin"),
+        field<&BResultMoneyLabel::labelLose>("labelLose"),
+        field<&BResultMoneyLabel::spriteWinResultBack>("spriteWinResultBack"),
+        field<&BResultMoneyLabel::spritePP>("spritePP"),
+        field<&BResultMoneyLabel::spriteP>("spriteP"),
+        field<&BResultMoneyLabel::spriteTie>("spriteTie"),
+        field<&BResultMoneyLabel::spriteB>("spriteB"),
+        field<&BResultMoneyLabel::spriteBB>("spriteBB"),
+    };
+    return table;
 }
 
 std::array<Node*, 5> BResultMoneyLabel::Markers() const {

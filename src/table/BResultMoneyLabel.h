@@ -8,7 +8,6 @@
 #include <array>
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "protocol/TableRecords.h"
@@ -42,15 +41,10 @@ class BResultMoneyLabel : public platform::Cloneable<BResultMoneyLabel, platform
     // The winning-position markers in position order.
     std::array<platform::Node*, 5> Markers() const;
 
-    void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     BChipAniManager* chips() const;
-    platform::FieldPaths paths_{"labelWin", "labelLose", "spriteWinResultBack",
-                                "spritePP", "spriteP",   "spriteTie",
-                                "spriteB",  "spriteBB"};
 };
 
 }  // namespace bac

@@ -7,12 +7,10 @@
 
 namespace bac {
 
-bool BResultShow::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
-}
-
-void BResultShow::awake() {
-    spriteBack1 = paths_.get<platform::Sprite>(*this, "spriteBack1");
+const platform::FieldTable& BResultShow::field_table() {
+    static const platform::FieldTable table{
+        platform::field<&BResultShow::spriteBack1>("spriteBack1")};
+    return table;
 }
 
 void BResultShow::ShowResult() {

@@ -1,7 +1,7 @@
 #pragma once
 // The pop of a hand-point label and the commission look of the Banker position button.
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
+#include "platform/Node.h"
 #include "platform/Sprite.h"
 
 namespace bac {
@@ -17,11 +17,9 @@ class BResultShow : public platform::Cloneable<BResultShow, platform::Behaviour>
     void ShowResult();
     void SetCommissionType(int iType);
 
-    void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
-    platform::FieldPaths paths_{"spriteBack1"};
 };
 
 }  // namespace bac

@@ -31,27 +31,54 @@ constexpr const char* kBankerMarkerCommission = "바카라_게임룸데이타01_
 constexpr const char* kBankerMarkerNoCommission = "바카라_게임룸데이타01_017";
 }  // namespace
 
-BRoom::BRoom()
-    : paths_{"m_ResultUserList", "m_PanelScoor",     "delBtnScoor",      "delTestStart",
-             "delEventDlg",      "delBtnSet",        "delChip1",         "delChip2",
-             "delChip3",         "delChip4",         "delChip5",         "delRebet",
-             "delDouble",        "delClear",         "derUndo",          "m_BetZoneObj",
-             "delPPare",         "delPlayer",        "delTie",           "delBanker",
-             "delBPare",         "delLeave",         "labelTitle",       "spriteBankerNoCommision",
-             "roomStateTxt",     "objBetLock",       "chipAniManager",   "roomTop",
-             "historyM",         "LabelResultMoney", "labelResultPosMg", "labelUserTotal",
-             "saveBetHistoryMg", "m_BEventDlg",      "m_BSetDlg"} {}
-
 BRoom* BRoom::Find(platform::Scene& scene) {
     Node* n = scene.find(kSceneName);
     return n ? n->get<BRoom>() : nullptr;
 }
 
-bool BRoom::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error, {"PanelCard", "countDownTemplate", "roundLayer"}) &&
-           platform::read_field(fields, "PanelCard", PanelCard, error) &&
-           platform::read_field(fields, "countDownTemplate", countDownTemplate, error) &&
-           platform::read_field(fields, "roundLayer", roundLayer, error);
+const platform::FieldTable& BRoom::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BRoom::m_ResultUserList>("m_ResultUserList"),
+        field<&BRoom::m_PanelScoor>("m_PanelScoor"),
+        field<&BRoom::delBtnScoor>("delBtnScoor"),
+        field<&BRoom::delTestStart>("delTestStart"),
+        field<&BRoom::delEventDlg>("delEventDlg"),
+        field<&BRoom::delBtnSet>("delBtnSet"),
+        field<&BRoom::delChip, 0>("delChip1"),
+        field<&BRoom::delChip, 1>("delChip2"),
+        field<&BRoom::delChip, 2>("delChip3"),
+        field<&BRoom::delChip, 3>("delChip4"),
+        field<&BRoom::delChip, 4>("delChip5"),
+        field<&BRoom::delRebet>("delRebet"),
+        field<&BRoom::delDouble>("delDouble"),
+        field<&BRoom::delClear>("delClear"),
+        field<&BRoom::derUndo>("derUndo"),
+        field<&BRoom::m_BetZoneObj>("m_BetZoneObj"),
+        field<&BRoom::delPPare>("delPPare"),
+        field<&BRoom::delPlayer>("delPlayer"),
+        field<&BRoom::delTie>("delTie"),
+        field<&BRoom::delBanker>("delBanker"),
+        field<&BRoom::delBPare>("delBPare"),
+        field<&BRoom::delLeave>("delLeave"),
+        field<&BRoom::labelTitle>("labelTitle"),
+        field<&BRoom::spriteBankerNoCommision>("spriteBankerNoCommision"),
+        field<&BRoom::roomStateTxt>("roomStateTxt"),
+        field<&BRoom::objBetLock>("objBetLock"),
+        field<&BRoom::chipAniManager>("chipAniManager"),
+        field<&BRoom::roomTop>("roomTop"),
+        field<&BRoom::historyM>("historyM"),
+        field<&BRoom::LabelResultMoney>("LabelResultMoney"),
+        field<&BRoom::labelResultPosMg>("labelResultPosMg"),
+        field<&BRoom::labelUserTotal>("labelUserTotal"),
+        field<&BRoom::saveBetHistoryMg>("saveBetHistoryMg"),
+        field<&BRoom::m_BEventDlg>("m_BEventDlg"),
+        field<&BRoom::m_BSetDlg>("m_BSetDlg"),
+        field<&BRoom::PanelCard>("PanelCard"),
+        field<&BRoom::countDownTemplate>("countDownTemplate"),
+        field<&BRoom::roundLayer>("roundLayer"),
+    };
+    return table;
 }
 
 void BRoom::describe(nlohmann::json& out) const {
@@ -60,40 +87,6 @@ void BRoom::describe(nlohmann::json& out) const {
 }
 
 void BRoom::awake() {
-    auto ref = [&](std::string_view f) { return paths_.get<Node>(*this, f); };
-    m_ResultUserList = ref("m_ResultUserList");
-    m_PanelScoor = paths_.get<BPanelScoor>(*this, "m_PanelScoor");
-    delBtnScoor = ref("delBtnScoor");
-    delTestStart = ref("delTestStart");
-    delEventDlg = ref("delEventDlg");
-    delBtnSet = ref("delBtnSet");
-    for (std::size_t i = 0; i < delChip.size(); ++i)
-        delChip[i] = paths_.get<platform::Toggle>(*this, fmt::format("delChip{}", i + 1));
-    delRebet = ref("delRebet");
-    delDouble = ref("delDouble");
-    delClear = ref("delClear");
-    derUndo = ref("derUndo");
-    m_BetZoneObj = ref("m_BetZoneObj");
-    delPPare = ref("delPPare");
-    delPlayer = ref("delPlayer");
-    delTie = ref("delTie");
-    delBanker = ref("delBanker");
-    delBPare = ref("delBPare");
-    delLeave = ref("delLeave");
-    labelTitle = paths_.get<platform::Label>(*this, "labelTitle");
-    spriteBankerNoCommision = ref("spriteBankerNoCommision");
-    roomStateTxt = paths_.get<ui::PopupBase>(*this, "roomStateTxt");
-    objBetLock = ref("objBetLock");
-    chipAniManager = ref("chipAniManager");
-    roomTop = paths_.get<BRoomTop>(*this, "roomTop");
-    historyM = paths_.get<BHistoryM>(*this, "historyM");
-    LabelResultMoney = ref("LabelResultMoney");
-    labelResultPosMg = ref("labelResultPosMg");
-    labelUserTotal = ref("labelUserTotal");
-    saveBetHistoryMg = paths_.get<BSaveBetSpriteHistory>(*this, "saveBetHistoryMg");
-    m_BEventDlg = ref("m_BEventDlg");
-    m_BSetDlg = ref("m_BSetDlg");
-
     bind(delBtnScoor, &BRoom::InClickScoor);
     bind(delTestStart, &BRoom::OnClickTestStart);
     bind(delEventDlg, &BRoom::OnClickEventDlg);
@@ -111,7 +104,7 @@ void BRoom::awake() {
     // before that frame would otherwise show the screen and see it hide itself right after.
     node().set_active(false);
     if (roomTop) {
-        roomTop->resolve();
+        roomTop->resolve_references();
         set_shown(Ref<Node>(roomTop->labelPlayerSub ? &roomTop->labelPlayerSub->node() : nullptr),
                   false);
         set_shown(Ref<Node>(roomTop->labelBankerSub ? &roomTop->labelBankerSub->node() : nullptr),

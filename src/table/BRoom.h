@@ -16,7 +16,6 @@
 #include "cards/CardTable.h"
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Toggle.h"
@@ -171,8 +170,9 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
 
     void awake() override;
     void start() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
     void describe(nlohmann::json& out) const override;
+    // Every part of the screen by its node name; the templates and the round layer by name.
+    static const platform::FieldTable& field_table();
 
   private:
     // The parts of the phase handlers that belong to the result display and the chips.
@@ -194,13 +194,9 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     platform::Node& round_parent();
     void destroy_card_panel();
 
-    platform::FieldPaths paths_;
     RoomHost* host_ = nullptr;
     std::shared_ptr<RoomHost> owned_host_;
     session::MyInfo own_info_;
-
-  public:
-    BRoom();
 };
 
 }  // namespace bac

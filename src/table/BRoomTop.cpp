@@ -5,79 +5,41 @@
 
 namespace bac {
 
-BRoomTop::BRoomTop()
-    : paths_{"labelNo",
-             "labelTitle",
-             "labelMinMoney",
-             "labelMaxMoney",
-             "labelSideMoney",
-             "labelREmainCard",
-             "labelRound",
-             "labelCountPlayer",
-             "labelCountBanker",
-             "labelCountTie",
-             "labelCountPP",
-             "labelCountBP",
-             "labelPlayerSub",
-             "labelBankerSub",
-             "spriteNaturalPlayer",
-             "spriteNaturalBanker",
-             "spritePairPlayer",
-             "spritePairlBanker",
-             "transPairPlayer",
-             "transPairBanker",
-             "spriteWinPlayer",
-             "spriteWinBanker",
-             "spriteTie",
-             "labelSaveBetMoney",
-             "labelMyCurrentMoney",
-             "labelBetTotalMoney0",
-             "labelBetTotalMoney1",
-             "labelBetTotalMoney2",
-             "labelBetTotalMoney3",
-             "labelBetTotalMoney4"} {}
-
-void BRoomTop::awake() {
-    resolve();
-}
-
-void BRoomTop::resolve() {
-    using platform::Label;
-    using platform::Node;
-    auto label = [&](std::string_view f) { return paths_.get<Label>(*this, f); };
-    auto node = [&](std::string_view f) { return paths_.get<Node>(*this, f); };
-    labelNo = label("labelNo");
-    labelTitle = label("labelTitle");
-    labelMinMoney = label("labelMinMoney");
-    labelMaxMoney = label("labelMaxMoney");
-    labelSideMoney = label("labelSideMoney");
-    labelREmainCard = label("labelREmainCard");
-    labelRound = label("labelRound");
-    labelCountPlayer = label("labelCountPlayer");
-    labelCountBanker = label("labelCountBanker");
-    labelCountTie = label("labelCountTie");
-    labelCountPP = label("labelCountPP");
-    labelCountBP = label("labelCountBP");
-    labelPlayerSub = label("labelPlayerSub");
-    labelBankerSub = label("labelBankerSub");
-    spriteNaturalPlayer = node("spriteNaturalPlayer");
-    spriteNaturalBanker = node("spriteNaturalBanker");
-    spritePairPlayer = node("spritePairPlayer");
-    spritePairlBanker = node("spritePairlBanker");
-    transPairPlayer = node("transPairPlayer");
-    transPairBanker = node("transPairBanker");
-    spriteWinPlayer = node("spriteWinPlayer");
-    spriteWinBanker = node("spriteWinBanker");
-    spriteTie = node("spriteTie");
-    labelSaveBetMoney = label("labelSaveBetMoney");
-    labelMyCurrentMoney = label("labelMyCurrentMoney");
-    for (std::size_t i = 0; i < labelBetTotalMoney.size(); ++i)
-        labelBetTotalMoney[i] =
-            paths_.get<BBetMoney>(*this, fmt::format("labelBetTotalMoney{}", i));
-}
-
-bool BRoomTop::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BRoomTop::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BRoomTop::labelNo>("labelNo"),
+        field<&BRoomTop::labelTitle>("labelTitle"),
+        field<&BRoomTop::labelMinMoney>("labelMinMoney"),
+        field<&BRoomTop::labelMaxMoney>("labelMaxMoney"),
+        field<&BRoomTop::labelSideMoney>("labelSideMoney"),
+        field<&BRoomTop::labelREmainCard>("labelREmainCard"),
+        field<&BRoomTop::labelRound>("labelRound"),
+        field<&BRoomTop::labelCountPlayer>("labelCountPlayer"),
+        field<&BRoomTop::labelCountBanker>("labelCountBanker"),
+        field<&BRoomTop::labelCountTie>("labelCountTie"),
+        field<&BRoomTop::labelCountPP>("labelCountPP"),
+        field<&BRoomTop::labelCountBP>("labelCountBP"),
+        field<&BRoomTop::labelPlayerSub>("labelPlayerSub"),
+        field<&BRoomTop::labelBankerSub>("labelBankerSub"),
+        field<&BRoomTop::spriteNaturalPlayer>("spriteNaturalPlayer"),
+        field<&BRoomTop::spriteNaturalBanker>("spriteNaturalBanker"),
+        field<&BRoomTop::spritePairPlayer>("spritePairPlayer"),
+        field<&BRoomTop::spritePairlBanker>("spritePairlBanker"),
+        field<&BRoomTop::transPairPlayer>("transPairPlayer"),
+        field<&BRoomTop::transPairBanker>("transPairBanker"),
+        field<&BRoomTop::spriteWinPlayer>("spriteWinPlayer"),
+        field<&BRoomTop::spriteWinBanker>("spriteWinBanker"),
+        field<&BRoomTop::spriteTie>("spriteTie"),
+        field<&BRoomTop::labelSaveBetMoney>("labelSaveBetMoney"),
+        field<&BRoomTop::labelMyCurrentMoney>("labelMyCurrentMoney"),
+        field<&BRoomTop::labelBetTotalMoney, 0>("labelBetTotalMoney0"),
+        field<&BRoomTop::labelBetTotalMoney, 1>("labelBetTotalMoney1"),
+        field<&BRoomTop::labelBetTotalMoney, 2>("labelBetTotalMoney2"),
+        field<&BRoomTop::labelBetTotalMoney, 3>("labelBetTotalMoney3"),
+        field<&BRoomTop::labelBetTotalMoney, 4>("labelBetTotalMoney4"),
+    };
+    return table;
 }
 
 void BRoomTop::UpdateBottomMoney(const session::MyInfo& info) {

@@ -3,7 +3,6 @@
 // sprites, the user's balance and stake labels.
 #include <array>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
 #include "session/MyInfo.h"
@@ -27,18 +26,10 @@ class BRoomTop : public platform::Cloneable<BRoomTop, platform::Behaviour> {
 
     void UpdateBottomMoney(const session::MyInfo& info);
     void InitBetTotalMoney();
-    // Finds the header's views; the table screen calls it before its own first use, as its
+
+    // The table screen binds these before its own first use (resolve_references()), as its
     // awake may run before this one's.
-    void resolve();
-
-    void awake() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
-
-  private:
-    platform::FieldPaths paths_;
-
-  public:
-    BRoomTop();
+    static const platform::FieldTable& field_table();
 };
 
 }  // namespace bac

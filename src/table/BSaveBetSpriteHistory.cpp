@@ -7,10 +7,6 @@ const std::array<const char*, 5> BSaveBetSpriteHistory::kMarkSprites = {
     "바카라_게임룸데이타01_051", "바카라_게임룸데이타01_057"};
 
 void BSaveBetSpriteHistory::awake() {
-    sprite1 = paths_.get<platform::Sprite>(*this, "sprite1");
-    sprite2 = paths_.get<platform::Sprite>(*this, "sprite2");
-    sprite3 = paths_.get<platform::Sprite>(*this, "sprite3");
-    sprite4 = paths_.get<platform::Sprite>(*this, "sprite4");
     // The list is needed before start() when the screen refreshes on its first activation.
     fill_object_list();
 }
@@ -25,8 +21,15 @@ void BSaveBetSpriteHistory::fill_object_list() {
         objectList.emplace_back(*s ? &(*s)->node() : nullptr);
 }
 
-bool BSaveBetSpriteHistory::configure(const nlohmann::json& fields, std::string& error) {
-    return paths_.configure(fields, error);
+const platform::FieldTable& BSaveBetSpriteHistory::field_table() {
+    using platform::field;
+    static const platform::FieldTable table{
+        field<&BSaveBetSpriteHistory::sprite1>("sprite1"),
+        field<&BSaveBetSpriteHistory::sprite2>("sprite2"),
+        field<&BSaveBetSpriteHistory::sprite3>("sprite3"),
+        field<&BSaveBetSpriteHistory::sprite4>("sprite4"),
+    };
+    return table;
 }
 
 void BSaveBetSpriteHistory::SetBetHistory(const session::MyInfo& info) {

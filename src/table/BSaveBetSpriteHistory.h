@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 #include "platform/Component.h"
-#include "platform/FieldPaths.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 #include "session/MyInfo.h"
@@ -27,11 +26,10 @@ class BSaveBetSpriteHistory
 
     void awake() override;
     void start() override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     void fill_object_list();
-    platform::FieldPaths paths_{"sprite1", "sprite2", "sprite3", "sprite4"};
 };
 
 }  // namespace bac

@@ -81,33 +81,14 @@ void BSetDlg::OnclickClose(Node*) {
     node().set_active(false);
 }
 
-void BSetDlg::awake() {
-    auto at = [&]<class T>(Ref<T>& ref, const std::string& path) {
-        if (ref || path.empty())
-            return;
-        if (Node* n = resolve(path))
-            ref = Ref<T>(n->get<T>());
+const FieldTable& BSetDlg::field_table() {
+    static const FieldTable table{
+        field<&BSetDlg::delClose>("delClose"),
+        field<&BSetDlg::sliderMusic>("sliderMusic"),
+        field<&BSetDlg::sliderVoice>("sliderVoice"),
+        field<&BSetDlg::slidersound>("slidersound"),
     };
-    at(delClose, close_path_);
-    at(sliderMusic, music_path_);
-    at(sliderVoice, voice_path_);
-    at(slidersound, sound_path_);
-}
-
-void BSetDlg::remap(const CloneMap& map) {
-    map.remap(delClose);
-    map.remap(sliderMusic);
-    map.remap(sliderVoice);
-    map.remap(slidersound);
-}
-
-bool BSetDlg::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"delClose", "sliderMusic", "sliderVoice", "slidersound"},
-                              error) &&
-           read_field(f, "delClose", close_path_, error) &&
-           read_field(f, "sliderMusic", music_path_, error) &&
-           read_field(f, "sliderVoice", voice_path_, error) &&
-           read_field(f, "slidersound", sound_path_, error);
+    return table;
 }
 
 }  // namespace bac::ui

@@ -36,17 +36,11 @@ class BSetDlg : public platform::Cloneable<BSetDlg, platform::Behaviour> {
     // A volume 0..1 as the whole percentage the server stores.
     static int16_t to_percent(float volume);
 
-    void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     BSoundManager* sound() const;
     bool wired_ = false;
-    std::string close_path_ = "delClose";
-    std::string music_path_ = "sliderMusic";
-    std::string voice_path_ = "sliderVoice";
-    std::string sound_path_ = "slidersound";
 };
 
 }  // namespace bac::ui

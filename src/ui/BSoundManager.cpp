@@ -18,23 +18,6 @@ void number_clips(std::array<std::string, N>& clips, const char* stem) {
         clips[i] = stem + std::to_string(i);
 }
 
-template <std::size_t N>
-bool read_clips(const nlohmann::json& f, const char* key, std::array<std::string, N>& clips,
-                std::string& error) {
-    auto it = f.find(key);
-    if (it == f.end())
-        return true;
-    if (!it->is_array() || it->size() != N ||
-        !std::all_of(it->begin(), it->end(), [](const auto& v) { return v.is_string(); })) {
-        error = std::string("field '") + key + "' must list exactly " + std::to_string(N) +
-                " clip names";
-        return false;
-    }
-    for (std::size_t i = 0; i < N; ++i)
-        clips[i] = (*it)[i].template get<std::string>();
-    return true;
-}
-
 }  // namespace
 
 BSoundManager::BSoundManager() {
@@ -133,19 +116,18 @@ void BSoundManager::describe(nlohmann::json& out) const {
     out["effect"] = EffectVolume();
 }
 
-bool BSoundManager::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f,
-                              {"audioBGMLobby", "audioBGMGame", "audioEffect", "audioVoice",
-                               "audioNum", "clipBgmLobby", "clipEffect", "clipVoice"},
-                              error) &&
-           read_field(f, "audioBGMLobby", audioBGMLobby, error) &&
-           read_field(f, "audioBGMGame", audioBGMGame, error) &&
-           read_field(f, "audioEffect", audioEffect, error) &&
-           read_field(f, "audioVoice", audioVoice, error) &&
-           read_field(f, "audioNum", audioNum, error) &&
-           read_clips(f, "clipBgmLobby", clipBgmLobby, error) &&
-           read_clips(f, "clipEffect", clipEffect, error) &&
-           read_clips(f, "clipVoice", clipVoice, error);
+const FieldTable& BSoundManager::field_table() {
+    static const FieldTable table{
+        field<&BSoundManager::audioBGMLobby>("audioBGMLobby"),
+        field<&BSoundManager::audioBGMGame>("audioBGMGame"),
+        field<&BSoundManager::audioEffect>("audioEffect"),
+        field<&BSoundManager::audioVoice>("audioVoice"),
+        field<&BSoundManager::audioNum>("audioNum"),
+        field<&BSoundManager::clipBgmLobby>("clipBgmLobby"),
+        field<&BSoundManager::clipEffect>("clipEffect"),
+        field<&BSoundManager::clipVoice>("clipVoice"),
+    };
+    return table;
 }
 
 }  // namespace bac::ui

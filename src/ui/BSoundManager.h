@@ -53,7 +53,7 @@ class BSoundManager : public platform::Cloneable<BSoundManager, platform::Behavi
 
     void on_application_quit() override;
     void describe(nlohmann::json& out) const override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     platform::SoundOut* out() const;

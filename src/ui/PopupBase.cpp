@@ -20,23 +20,19 @@ std::int64_t whole_seconds_after(std::int64_t now, float seconds) {
     return static_cast<std::int64_t>(static_cast<double>(now) + s);
 }
 
-template <class T>
-Ref<T> component_at(const Component& self, const std::string& path) {
-    if (path.empty())
-        return {};
-    Node* n = self.resolve(path);
-    return n ? Ref<T>(n->get<T>()) : Ref<T>();
-}
-
 }  // namespace
 
+const FieldTable& PopupBase::field_table() {
+    static const FieldTable table{
+        field<&PopupBase::m_LavelMessage>("m_LavelMessage").path("LabelMessage"),
+        field<&PopupBase::m_delBtn>("m_delBtn").path(""),
+        field<&PopupBase::m_delOKBtn>("m_delOKBtn").path(""),
+        field<&PopupBase::slider>("slider").path(""),
+    };
+    return table;
+}
+
 void PopupBase::awake() {
-    if (!m_delBtn)
-        m_delBtn = component_at<UIButtonDelegate>(*this, del_btn_path_);
-    if (!m_delOKBtn)
-        m_delOKBtn = component_at<UIButtonDelegate>(*this, ok_btn_path_);
-    if (!slider)
-        slider = component_at<ProgressBar>(*this, slider_path_);
     m_EventEndTime = m_EventStartTime = 0;
     iOneSec = fBeforeTime = 0;
     m_bTimeEvent = false;
@@ -48,13 +44,14 @@ void PopupBase::awake() {
 void PopupBase::find_label() {
     if (m_LavelMessage)
         return;
-    if (Node* n = node().find(label_path_))
+    if (Node* n = field_target("m_LavelMessage"))
         m_LavelMessage = n->get<Label>();
     if (m_LavelMessage)
         return;
     // Any child label of that name, however deep.
+    const std::string_view name = field_path("m_LavelMessage");
     node().visit([&](Node& n) {
-        if (!m_LavelMessage && &n != &node() && n.name() == label_path_)
+        if (!m_LavelMessage && &n != &node() && n.name() == name)
             if (auto* l = n.get<Label>())
                 m_LavelMessage = l;
     });
@@ -121,21 +118,6 @@ void PopupBase::update(float) {
     }
     if (slider && lifeTime > 0)
         slider->set_value(static_cast<float>(m_EventEndTime - now) / lifeTime);
-}
-
-void PopupBase::remap(const CloneMap& map) {
-    map.remap(m_LavelMessage);
-    map.remap(m_delBtn);
-    map.remap(m_delOKBtn);
-    map.remap(slider);
-}
-
-bool PopupBase::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"m_LavelMessage", "m_delBtn", "m_delOKBtn", "slider"}, error) &&
-           read_field(f, "m_LavelMessage", label_path_, error) &&
-           read_field(f, "m_delBtn", del_btn_path_, error) &&
-           read_field(f, "m_delOKBtn", ok_btn_path_, error) &&
-           read_field(f, "slider", slider_path_, error);
 }
 
 void PopupBase::describe(nlohmann::json& out) const {

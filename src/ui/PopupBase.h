@@ -41,15 +41,12 @@ class PopupBase : public platform::Cloneable<PopupBase, platform::Behaviour> {
 
     void awake() override;
     void update(float dt) override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
     void describe(nlohmann::json& out) const override;
+    static const platform::FieldTable& field_table();
 
   private:
     void find_label();
     void start_clock(float fTime);
-    std::string label_path_ = "LabelMessage";
-    std::string del_btn_path_, ok_btn_path_, slider_path_;
 };
 
 }  // namespace bac::ui

@@ -8,11 +8,6 @@ namespace bac::ui {
 
 using namespace bac::platform;
 
-namespace {
-constexpr const char* kFieldNames[6] = {"m_objPopup",      "m_objPopupOK", "m_objOkCancle",
-                                        "m_objNoticeExit", "m_objUpdate",  "m_objDisconnect"};
-}
-
 Ref<Node>* PopupMamager::field(POPUPTYPE type) {
     switch (type) {
         case POPUPTYPE::POPUP:
@@ -63,30 +58,17 @@ void PopupMamager::HideAll() {
         Hide(t);
 }
 
-void PopupMamager::awake() {
-    Ref<Node>* fields[6] = {&m_objPopup,      &m_objPopupOK, &m_objOkCancle,
-                            &m_objNoticeExit, &m_objUpdate,  &m_objDisconnect};
-    for (int i = 0; i < 6; ++i)
-        if (!*fields[i] && !paths_[i].empty())
-            *fields[i] = Ref<Node>(resolve(paths_[i]));
-}
-
-void PopupMamager::remap(const CloneMap& map) {
-    for (auto* f : {&m_objPopup, &m_objPopupOK, &m_objOkCancle, &m_objNoticeExit, &m_objUpdate,
-                    &m_objDisconnect})
-        map.remap(*f);
-}
-
-bool PopupMamager::configure(const nlohmann::json& f, std::string& error) {
-    if (!check_known_fields(f,
-                            {kFieldNames[0], kFieldNames[1], kFieldNames[2], kFieldNames[3],
-                             kFieldNames[4], kFieldNames[5]},
-                            error))
-        return false;
-    for (int i = 0; i < 6; ++i)
-        if (!read_field(f, kFieldNames[i], paths_[i], error))
-            return false;
-    return true;
+const FieldTable& PopupMamager::field_table() {
+    // The panels are children named after their kind.
+    static const FieldTable table{
+        platform::field<&PopupMamager::m_objPopup>("m_objPopup").path("Popup"),
+        platform::field<&PopupMamager::m_objPopupOK>("m_objPopupOK").path("PopupOK"),
+        platform::field<&PopupMamager::m_objOkCancle>("m_objOkCancle").path("OkCancle"),
+        platform::field<&PopupMamager::m_objNoticeExit>("m_objNoticeExit").path("NoticeExit"),
+        platform::field<&PopupMamager::m_objUpdate>("m_objUpdate").path("Update"),
+        platform::field<&PopupMamager::m_objDisconnect>("m_objDisconnect").path("Disconnect"),
+    };
+    return table;
 }
 
 }  // namespace bac::ui

@@ -37,15 +37,10 @@ class PopupMamager : public platform::Cloneable<PopupMamager, platform::Behaviou
     void Hide(POPUPTYPE type);
     void HideAll();
 
-    void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
+    static const platform::FieldTable& field_table();
 
   private:
     platform::Ref<platform::Node>* field(POPUPTYPE type);
-    // Child paths of the six panels, in the order of the fields.
-    std::array<std::string, 6> paths_ = {"Popup",      "PopupOK", "OkCancle",
-                                         "NoticeExit", "Update",  "Disconnect"};
 };
 
 }  // namespace bac::ui

@@ -6,26 +6,12 @@ namespace bac::ui {
 
 using namespace bac::platform;
 
-void PoupOkCancle::awake() {
-    auto at = [&](const std::string& path) {
-        Node* n = path.empty() ? nullptr : resolve(path);
-        return n ? Ref<UIButtonDelegate>(n->get<UIButtonDelegate>()) : Ref<UIButtonDelegate>();
+const FieldTable& PoupOkCancle::field_table() {
+    static const FieldTable table{
+        field<&PoupOkCancle::delCancle>("delCancle").path(""),
+        field<&PoupOkCancle::delOk>("delOk").path(""),
     };
-    if (!delCancle)
-        delCancle = at(cancel_path_);
-    if (!delOk)
-        delOk = at(ok_path_);
-}
-
-void PoupOkCancle::remap(const CloneMap& map) {
-    map.remap(delCancle);
-    map.remap(delOk);
-}
-
-bool PoupOkCancle::configure(const nlohmann::json& f, std::string& error) {
-    return check_known_fields(f, {"delCancle", "delOk"}, error) &&
-           read_field(f, "delCancle", cancel_path_, error) &&
-           read_field(f, "delOk", ok_path_, error);
+    return table;
 }
 
 }  // namespace bac::ui

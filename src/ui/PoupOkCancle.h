@@ -15,12 +15,7 @@ class PoupOkCancle : public platform::Cloneable<PoupOkCancle, platform::Componen
     platform::Ref<platform::UIButtonDelegate> delCancle;
     platform::Ref<platform::UIButtonDelegate> delOk;
 
-    void awake() override;
-    void remap(const platform::CloneMap& map) override;
-    bool configure(const nlohmann::json& fields, std::string& error) override;
-
-  private:
-    std::string cancel_path_, ok_path_;
+    static const platform::FieldTable& field_table();
 };
 
 }  // namespace bac::ui

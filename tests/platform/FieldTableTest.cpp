@@ -12,7 +12,7 @@ namespace {
 enum class Mode : int { Off = 0, On = 1, Blink = 2 };
 
 // Every kind of field: references with the default path (own name), another default and none,
-// a node reference, plain values and a member of a member.
+// a node reference, an element of an array, plain values and a member of a member.
 class Panel : public Cloneable<Panel, Behaviour> {
   public:
     static constexpr const char* kType = "Panel";
@@ -20,6 +20,7 @@ class Panel : public Cloneable<Panel, Behaviour> {
     Ref<Label> message;
     Ref<Label> footer;
     Ref<Node> body;
+    std::array<Ref<Label>, 2> lines;
     std::string caption;
     int count = 3;
     Mode mode = Mode::Off;
@@ -34,6 +35,7 @@ class Panel : public Cloneable<Panel, Behaviour> {
             field<&Panel::message>("message").path("LabelMessage"),
             field<&Panel::footer>("footer").path(""),
             field<&Panel::body>("body"),
+            field<&Panel::lines, 1>("second"),
             field<&Panel::caption>("caption").shown(),
             field<&Panel::count>("count"),
             field<&Panel::mode>("mode").shown(),
@@ -90,15 +92,15 @@ std::string text_of(const Ref<Label>& l) {
 TEST(FieldTable, ReferencesBindBeforeAwakeFromTheirPathsOrTheirDefaults) {
     struct Case {
         std::string entry;
-        std::string title, message, footer, body;
+        std::string title, message, footer, body, second;
     };
     const Case cases[] = {
-        {R"({"type": "Panel"})", "title", "LabelMessage", "(none)", "body"},
+        {R"({"type": "Panel"})", "title", "LabelMessage", "(none)", "body", "(none)"},
         {R"({"type": "Panel", "title": "/Other/label", "message": "footer", "footer": "title",
-             "body": "."})",
-         "label", "footer", "title", "Root"},
+             "body": ".", "second": "body"})",
+         "label", "footer", "title", "Root", "body"},
         {R"({"type": "Panel", "title": "", "message": "nothing/here"})", "(none)", "(none)",
-         "(none)", "body"},
+         "(none)", "body", "(none)"},
     };
     for (const Case& c : cases) {
         PanelScene s;
@@ -107,6 +109,8 @@ TEST(FieldTable, ReferencesBindBeforeAwakeFromTheirPathsOrTheirDefaults) {
         EXPECT_EQ(text_of(p.message), c.message) << c.entry;
         EXPECT_EQ(text_of(p.footer), c.footer) << c.entry;
         EXPECT_EQ(p.body ? p.body->name() : "(none)", c.body) << c.entry;
+        EXPECT_EQ(text_of(p.lines[1]), c.second) << c.entry;
+        EXPECT_FALSE(p.lines[0]) << c.entry;
         EXPECT_EQ(p.title_bound_at_awake, c.title != "(none)") << c.entry;
     }
 }
@@ -129,7 +133,7 @@ TEST(FieldTable, ValuesAreReadInTableOrderAndReportedAsDeclared) {
     EXPECT_EQ(all["title"], "title");
     EXPECT_EQ(all["footer"], "");
     EXPECT_EQ(all["count"], 7);
-    EXPECT_EQ(all.size(), 9u);
+    EXPECT_EQ(all.size(), 10u);
 }
 
 TEST(FieldTable, BadEntriesNameTheField) {
