@@ -13,11 +13,8 @@ using platform::Node;
 using platform::Ref;
 
 const platform::FieldTable& BChipAniManager::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BChipAniManager::gridItemChip>("gridItemChip"),
-        field<&BChipAniManager::parent>("parent"),
-        field<&BChipAniManager::removeObjPos>("removeObjPos"),
+        BAC_FIELDS(BChipAniManager, gridItemChip, parent, removeObjPos),
     };
     return table;
 }

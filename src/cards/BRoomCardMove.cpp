@@ -19,16 +19,9 @@ void BRoomCardMove::awake() {
 }
 
 const platform::FieldTable& BRoomCardMove::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BRoomCardMove::objCard1>("objCard1"),
-        field<&BRoomCardMove::objCard2>("objCard2"),
-        field<&BRoomCardMove::objCard3>("objCard3"),
-        field<&BRoomCardMove::objCard4>("objCard4"),
-        field<&BRoomCardMove::objCard5>("objCard5"),
-        field<&BRoomCardMove::objCard6>("objCard6"),
-        field<&BRoomCardMove::objCardCut>("objCardCut"),
-        field<&BRoomCardMove::objForm>("objForm"),
+        BAC_FIELDS(BRoomCardMove, objCard1, objCard2, objCard3, objCard4, objCard5, objCard6,
+                   objCardCut, objForm),
     };
     return table;
 }

@@ -8,10 +8,8 @@
 namespace bac {
 
 const platform::FieldTable& pathMove::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&pathMove::pathHolder>("pathHolder"),
-        field<&pathMove::strName>("strName"),
+        BAC_FIELDS(pathMove, pathHolder, strName),
     };
     return table;
 }

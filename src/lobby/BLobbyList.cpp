@@ -252,11 +252,7 @@ const platform::FieldTable& BLobbyList::field_table() {
         field<&BLobbyList::m_objPanelShop>("shop_panel").path("/PanelShop"),
         field<&BLobbyList::m_PopupManager>("popups").path("/PanelPopupM"),
         field<&BLobbyList::m_strNewsPage>("news_page"),
-        field<&BLobbyList::delExit>("delExit"),
-        field<&BLobbyList::delShop>("delShop"),
-        field<&BLobbyList::delMoney>("delMoney"),
-        field<&BLobbyList::m_labelID>("m_labelID"),
-        field<&BLobbyList::m_labelMoney>("m_labelMoney"),
+        BAC_FIELDS(BLobbyList, delExit, delShop, delMoney, m_labelID, m_labelMoney),
     };
     return table;
 }

@@ -32,17 +32,12 @@ void BLobbyListItem::awake() {
 }
 
 const platform::FieldTable& BLobbyListItem::field_table() {
-    using platform::field;
-    static const platform::FieldTable table{RoadView::field_table(),
-                                            {
-                                                field<&BLobbyListItem::delBtn>("delBtn"),
-                                                field<&BLobbyListItem::labelTitle>("labelTitle"),
-                                                field<&BLobbyListItem::labelMoney>("labelMoney"),
-                                                field<&BLobbyListItem::labelNum>("labelNum"),
-                                                field<&BLobbyListItem::labelPlayer>("labelPlayer"),
-                                                field<&BLobbyListItem::labelBanker>("labelBanker"),
-                                                field<&BLobbyListItem::labelTie>("labelTie"),
-                                            }};
+    static const platform::FieldTable table{
+        RoadView::field_table(),
+        {
+            BAC_FIELDS(BLobbyListItem, delBtn, labelTitle, labelMoney, labelNum, labelPlayer,
+                       labelBanker, labelTie),
+        }};
     return table;
 }
 

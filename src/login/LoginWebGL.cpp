@@ -292,12 +292,8 @@ void LoginWebGL::RequestIgnoreBatteryOptimization() {
 }
 
 const platform::FieldTable& LoginWebGL::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&LoginWebGL::delBtnLogin>("delBtnLogin"),
-        field<&LoginWebGL::delBtnAPK>("delBtnAPK"),
-        field<&LoginWebGL::delBtnFull>("delBtnFull"),
-        field<&LoginWebGL::m_label>("m_label"),
+        BAC_FIELDS(LoginWebGL, delBtnLogin, delBtnAPK, delBtnFull, m_label),
     };
     return table;
 }

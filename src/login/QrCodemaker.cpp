@@ -462,9 +462,7 @@ void QrCodemaker::recvBurnCheckResult(const PTNFT_BURN_QR_CHECK_RESULT&) {
 const platform::FieldTable& QrCodemaker::field_table() {
     using platform::field;
     static const platform::FieldTable table{
-        field<&QrCodemaker::m_QrTexture>("m_QrTexture"),
-        field<&QrCodemaker::objWebGl>("objWebGl"),
-        field<&QrCodemaker::objAndroid>("objAndroid"),
+        BAC_FIELDS(QrCodemaker, m_QrTexture, objWebGl, objAndroid),
         field<&QrCodemaker::delClose>("delClose").path("BtnClose"),
         field<&QrCodemaker::delDown>("delDown").path("BtnDown"),
     };

@@ -13,6 +13,9 @@
 //       return table;
 //   }
 //
+// Fields named like their members, with the defaults, are listed once: BAC_FIELDS(BRoom,
+// delRebet, roomTop).
+//
 // A field whose member is a Ref<Node> or a Ref<SomeComponent> is a reference: the entry gives a
 // path ("." this node, "/A/B" from the scene root, anything else below this node), and the node
 // there, or the first component of that type on it, is bound just before awake(). When the
@@ -188,6 +191,23 @@ void remap_in(const Map& map, R& ref) {
 }
 
 }  // namespace field_detail
+
+// Fields named like their members, each with the defaults: BAC_FIELDS(BRoom, delRebet, roomTop)
+// stands for field<&BRoom::delRebet>("delRebet"), field<&BRoom::roomTop>("roomTop").
+#define BAC_FIELDS(Class, ...) __VA_OPT__(BAC_FIELDS_EXPAND(BAC_FIELDS_EACH(Class, __VA_ARGS__)))
+#define BAC_FIELDS_EACH(Class, member, ...)         \
+    ::bac::platform::field<&Class::member>(#member) \
+        __VA_OPT__(, BAC_FIELDS_AGAIN BAC_FIELDS_PARENS(Class, __VA_ARGS__))
+#define BAC_FIELDS_PARENS ()
+#define BAC_FIELDS_AGAIN() BAC_FIELDS_EACH
+// Rescans enough for 64 members.
+#define BAC_FIELDS_EXPAND(...) \
+    BAC_FIELDS_EXPAND3(BAC_FIELDS_EXPAND3(BAC_FIELDS_EXPAND3(BAC_FIELDS_EXPAND3(__VA_ARGS__))))
+#define BAC_FIELDS_EXPAND3(...) \
+    BAC_FIELDS_EXPAND2(BAC_FIELDS_EXPAND2(BAC_FIELDS_EXPAND2(BAC_FIELDS_EXPAND2(__VA_ARGS__))))
+#define BAC_FIELDS_EXPAND2(...) \
+    BAC_FIELDS_EXPAND1(BAC_FIELDS_EXPAND1(BAC_FIELDS_EXPAND1(BAC_FIELDS_EXPAND1(__VA_ARGS__))))
+#define BAC_FIELDS_EXPAND1(...) __VA_ARGS__
 
 // A field on the member that Path names: field<&C::m>("m"), a member of a member,
 // field<&C::color_, &Color::a>("alpha"), or an element, field<&C::chips, 0>("chip1").

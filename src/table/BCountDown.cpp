@@ -13,11 +13,8 @@ using platform::TweenParams;
 void BCountDown::awake() {}
 
 const platform::FieldTable& BCountDown::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BCountDown::goldLabel>("goldLabel"),
-        field<&BCountDown::spriteBakcSpin>("spriteBakcSpin"),
-        field<&BCountDown::spriteEffect>("spriteEffect"),
+        BAC_FIELDS(BCountDown, goldLabel, spriteBakcSpin, spriteEffect),
     };
     return table;
 }

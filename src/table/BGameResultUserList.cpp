@@ -8,13 +8,9 @@
 namespace bac {
 
 const platform::FieldTable& BGameResultUserList::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BGameResultUserList::labelTotalCnt>("labelTotalCnt"),
-        field<&BGameResultUserList::labelTotalMoney>("labelTotalMoney"),
-        field<&BGameResultUserList::labelUserList>("labelUserList"),
-        field<&BGameResultUserList::textList>("textList"),
-        field<&BGameResultUserList::popupBase>("popupBase"),
+        BAC_FIELDS(BGameResultUserList, labelTotalCnt, labelTotalMoney, labelUserList, textList,
+                   popupBase),
     };
     return table;
 }

@@ -20,19 +20,9 @@ void BPanelScoor::awake() {
 }
 
 const platform::FieldTable& BPanelScoor::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BPanelScoor::m_label1>("m_label1"),
-        field<&BPanelScoor::m_label2>("m_label2"),
-        field<&BPanelScoor::m_label3>("m_label3"),
-        field<&BPanelScoor::m_label4>("m_label4"),
-        field<&BPanelScoor::m_label5>("m_label5"),
-        field<&BPanelScoor::m_bigLoad>("m_bigLoad"),
-        field<&BPanelScoor::m_breadroad>("m_breadroad"),
-        field<&BPanelScoor::m_ChanaRoad>("m_ChanaRoad"),
-        field<&BPanelScoor::m_ChanaRoad2>("m_ChanaRoad2"),
-        field<&BPanelScoor::m_ChanaRoad3>("m_ChanaRoad3"),
-        field<&BPanelScoor::delClose>("delClose"),
+        BAC_FIELDS(BPanelScoor, m_label1, m_label2, m_label3, m_label4, m_label5, m_bigLoad,
+                   m_breadroad, m_ChanaRoad, m_ChanaRoad2, m_ChanaRoad3, delClose),
     };
     return table;
 }

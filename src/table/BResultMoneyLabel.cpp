@@ -13,16 +13,9 @@ using platform::Node;
 using platform::Ref;
 
 const platform::FieldTable& BResultMoneyLabel::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BResultMoneyLabel::labelWin>("labelWin"),
-        field<&BResultMoneyLabel::labelLose>("labelLose"),
-        field<&BResultMoneyLabel::spriteWinResultBack>("spriteWinResultBack"),
-        field<&BResultMoneyLabel::spritePP>("spritePP"),
-        field<&BResultMoneyLabel::spriteP>("spriteP"),
-        field<&BResultMoneyLabel::spriteTie>("spriteTie"),
-        field<&BResultMoneyLabel::spriteB>("spriteB"),
-        field<&BResultMoneyLabel::spriteBB>("spriteBB"),
+        BAC_FIELDS(BResultMoneyLabel, labelWin, labelLose, spriteWinResultBack, spritePP, spriteP,
+                   spriteTie, spriteB, spriteBB),
     };
     return table;
 }

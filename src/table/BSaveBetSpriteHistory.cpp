@@ -22,12 +22,8 @@ void BSaveBetSpriteHistory::fill_object_list() {
 }
 
 const platform::FieldTable& BSaveBetSpriteHistory::field_table() {
-    using platform::field;
     static const platform::FieldTable table{
-        field<&BSaveBetSpriteHistory::sprite1>("sprite1"),
-        field<&BSaveBetSpriteHistory::sprite2>("sprite2"),
-        field<&BSaveBetSpriteHistory::sprite3>("sprite3"),
-        field<&BSaveBetSpriteHistory::sprite4>("sprite4"),
+        BAC_FIELDS(BSaveBetSpriteHistory, sprite1, sprite2, sprite3, sprite4),
     };
     return table;
 }

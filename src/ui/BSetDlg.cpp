@@ -83,10 +83,7 @@ void BSetDlg::OnclickClose(Node*) {
 
 const FieldTable& BSetDlg::field_table() {
     static const FieldTable table{
-        field<&BSetDlg::delClose>("delClose"),
-        field<&BSetDlg::sliderMusic>("sliderMusic"),
-        field<&BSetDlg::sliderVoice>("sliderVoice"),
-        field<&BSetDlg::slidersound>("slidersound"),
+        BAC_FIELDS(BSetDlg, delClose, sliderMusic, sliderVoice, slidersound),
     };
     return table;
 }

@@ -118,14 +118,8 @@ void BSoundManager::describe(nlohmann::json& out) const {
 
 const FieldTable& BSoundManager::field_table() {
     static const FieldTable table{
-        field<&BSoundManager::audioBGMLobby>("audioBGMLobby"),
-        field<&BSoundManager::audioBGMGame>("audioBGMGame"),
-        field<&BSoundManager::audioEffect>("audioEffect"),
-        field<&BSoundManager::audioVoice>("audioVoice"),
-        field<&BSoundManager::audioNum>("audioNum"),
-        field<&BSoundManager::clipBgmLobby>("clipBgmLobby"),
-        field<&BSoundManager::clipEffect>("clipEffect"),
-        field<&BSoundManager::clipVoice>("clipVoice"),
+        BAC_FIELDS(BSoundManager, audioBGMLobby, audioBGMGame, audioEffect, audioVoice, audioNum,
+                   clipBgmLobby, clipEffect, clipVoice),
     };
     return table;
 }

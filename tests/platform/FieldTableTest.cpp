@@ -31,15 +31,14 @@ class Panel : public Cloneable<Panel, Behaviour> {
 
     static const FieldTable& field_table() {
         static const FieldTable table{
-            field<&Panel::title>("title"),
+            BAC_FIELDS(Panel, title),
             field<&Panel::message>("message").path("LabelMessage"),
             field<&Panel::footer>("footer").path(""),
-            field<&Panel::body>("body"),
+            BAC_FIELDS(Panel, body),
             field<&Panel::lines, 1>("second"),
             field<&Panel::caption>("caption").shown(),
-            field<&Panel::count>("count"),
             field<&Panel::mode>("mode").shown(),
-            field<&Panel::tint>("tint"),
+            BAC_FIELDS(Panel, count, tint),
             field<&Panel::tint, &Color::a>("alpha"),
         };
         return table;
