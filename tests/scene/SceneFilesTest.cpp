@@ -14,6 +14,7 @@
 #include "app/ClientScene.h"
 #include "platform/SceneLoader.h"
 #include "platform/headless/HeadlessEnv.h"
+#include "support/SourcePath.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ using nlohmann::json;
 using line_json = nlohmann::ordered_json;
 using platform::Component;
 using platform::Node;
-
-std::string source_dir() {
-    const char* src = std::getenv("BAC_SOURCE_DIR");
-    return src ? src : ".";
-}
 
 line_json vec(platform::Vec3 v) {
     return line_json::array({v.x, v.y, v.z});
@@ -68,7 +64,7 @@ struct Dumper {
 TEST(SceneFiles, BuildTheTreeThatTheDumpPins) {
     platform::HeadlessEnv env;
     app::register_client_components(env.registry);
-    const std::string dir = source_dir() + "/assets/scene";
+    const std::string dir = test::source_path("assets/scene");
     Dumper d{env.registry, {}};
     {
         // The tree as the loader leaves it, before awake() reshapes it.
@@ -98,7 +94,7 @@ TEST(SceneFiles, BuildTheTreeThatTheDumpPins) {
             f << l << '\n';
     }
 
-    std::ifstream in(source_dir() + "/tests/scene/loaded_tree.jsonl");
+    std::ifstream in(test::source_path("tests/scene/loaded_tree.jsonl"));
     ASSERT_TRUE(in) << "loaded_tree.jsonl is missing";
     std::vector<std::string> pinned;
     for (std::string l; std::getline(in, l);)
