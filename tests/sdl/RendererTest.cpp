@@ -178,6 +178,53 @@ TEST_F(Renderer, ScrollViewsClipTheirContentAndShowItMovedByTheOffset) {
     SDL_FreeSurface(frame);
 }
 
+TEST_F(Renderer, ALabelIsDrawnInsideItsBoxOnLinesOfItsOwn) {
+    Node& n = env.scene.create_root("Text");
+    auto& label = n.add<Label>();
+    struct Case {
+        const char* why;
+        const char* text;
+        float w, h;
+        Label::Align align;
+        int lines;  // how many lines' height the drawn text takes, about
+    };
+    const Case cases[] = {
+        {"a long text wraps at its spaces",
+         "The table closed for the night; your stakes went back to your balance.", 300, 200,
+         Label::Align::Center, 3},
+        {"its own breaks end lines", "one\ntwo\r\nthree", 300, 200, Label::Align::Center, 3},
+        {"a one-line box shrinks the text, then cuts it",
+         "The table closed for the night; your stakes went back to your balance.", 300, 0,
+         Label::Align::Center, 1},
+        {"left aligned", "BP", 300, 0, Label::Align::Left, 1},
+        {"right aligned", "BP", 300, 0, Label::Align::Right, 1},
+    };
+    const int line = window->fonts().line_height(Label::kDefaultSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        label.set_text(c.text);
+        label.set_box(c.w, c.h);
+        label.set_align(c.align);
+        SDL_Surface* shot = grab("label");
+        ASSERT_TRUE(shot);
+        const SDL_Rect ink = lit_box(shot);
+        const SDL_Rect box{640 - int(c.w) / 2, 360 - (c.h > 0 ? int(c.h) : line) / 2, int(c.w),
+                           c.h > 0 ? int(c.h) : line};
+        SDL_Rect both{};
+        ASSERT_TRUE(SDL_IntersectRect(&ink, &box, &both));
+        EXPECT_TRUE(SDL_RectEquals(&both, &ink))
+            << ink.x << "," << ink.y << " " << ink.w << "x" << ink.h << " out of its box";
+        EXPECT_NEAR(float(ink.h) / float(line), float(c.lines), 0.6f);
+        if (c.align == Label::Align::Left) {
+            EXPECT_LT(ink.x, box.x + 4);
+        }
+        if (c.align == Label::Align::Right) {
+            EXPECT_GT(ink.x + ink.w, box.x + box.w - 4);
+        }
+        SDL_FreeSurface(shot);
+    }
+}
+
 TEST_F(Renderer, ScreenshotsOfEveryPopupKindAndTheQrPopupShowTheirKoreanText) {
     ui::register_ui_components(env.registry);
     env.load_file(bac::test::source_path("assets/scene/popup.json"));

@@ -103,6 +103,19 @@ void Fonts::measure(std::string_view utf8, int px, int& w, int& h, bool bold) {
     }
 }
 
+int Fonts::width(std::string_view utf8, int px) {
+    int w = 0, h = 0;
+    measure(utf8, px, w, h);
+    return w;
+}
+
+int Fonts::line_height(int px) {
+    TTF_Font* f = font(true, px, false);
+    if (!f && !fallback_path_.empty())
+        f = font(false, px, false);
+    return f ? std::max(TTF_FontLineSkip(f), TTF_FontHeight(f)) : px;
+}
+
 SDL_Surface* Fonts::render(std::string_view utf8, int px, bool bold) {
     auto parts = runs(utf8, px, bold);
     if (parts.empty())

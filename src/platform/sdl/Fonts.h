@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextFit.h"
 #include "platform/Utf8.h"
 
 struct _TTF_Font;
@@ -19,12 +20,12 @@ struct FontPaths {
     std::string fallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 };
 
-class Fonts {
+class Fonts : public platform::TextMetrics {
   public:
     // Opens SDL_ttf when needed. A missing primary font falls back to the other one; with
     // neither, ok() is false and texts render as nothing.
     explicit Fonts(FontPaths paths = {});
-    ~Fonts();
+    ~Fonts() override;
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
 
@@ -35,6 +36,9 @@ class Fonts {
     SDL_Surface* render(std::string_view utf8, int px, bool bold = false);
     // Width and height the text would take.
     void measure(std::string_view utf8, int px, int& w, int& h, bool bold = false);
+    // TextMetrics: the width of a line, and the distance from one line to the next.
+    int width(std::string_view utf8, int px) override;
+    int line_height(int px) override;
     // Code points of the text that neither font has (whitespace and controls excepted).
     std::vector<char32_t> missing_glyphs(std::string_view utf8, int px = 24);
 

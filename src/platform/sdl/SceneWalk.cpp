@@ -56,6 +56,10 @@ void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stack
     clip_ = kScreen;
     lifted_.clear();
     lifting_ = nullptr;
+    if (textures_.frame() % 60 == 0)
+        std::erase_if(fits_, [&](const auto& kv) {
+            return textures_.frame() - kv.second.used > TextureCache::kKeepFrames;
+        });
     if (layout_)
         layout_->clear();
     auto stacked = [&](const Node& root) {
@@ -200,11 +204,8 @@ void SceneWalk::draw_parts(const Node& node, const Widgets& w, const Walk& walk,
         draw_input(node, *w.input, w.sprite != nullptr, walk, area);
     if (w.list)
         draw_lines(node, *w.list, walk, area);
-    if (w.label) {
-        text(node, walk, w.label->text(), 0, 0, w.label->color(), true);
-        if (layout_)
-            record_label(node, *w.label, walk);
-    }
+    if (w.label)
+        draw_label(node, *w.label, walk);
 
     const bool control = w.button || w.toggle;
     if (area.w <= 0 && w.label && control) {
@@ -362,16 +363,59 @@ void SceneWalk::sprite(const Node& node, const Walk& walk, const std::string& na
     }
 }
 
-void SceneWalk::record_label(const Node& node, const Label& label, const Walk& walk) {
+const FittedText& SceneWalk::fitted(const Label& label) {
+    Fit& f = fits_[&label];
+    f.used = textures_.frame();
+    if (f.text != label.text() || f.width != label.width() || f.height != label.height() ||
+        f.px != label.size() || f.min_px != label.min_size() || f.fit.lines.empty()) {
+        f.text = label.text();
+        f.width = label.width();
+        f.height = label.height();
+        f.px = label.size();
+        f.min_px = label.min_size();
+        f.fit = fit_text(f.text, TextBox{f.width, f.height, f.px, f.min_px}, fonts_);
+    }
+    return f.fit;
+}
+
+void SceneWalk::draw_label(const Node& node, const Label& label, const Walk& walk) {
     if (label.text().empty())
         return;
-    int w = 0, h = 0;
-    fonts_.measure(label.text(), TextureCache::kLabelPx, w, h);
+    const FittedText& f = fitted(label);
+    const float lh = float(f.line_height);
+    const float top = float(f.lines.size() - 1) * lh / 2;
+    const float bw = label.width();
+    // Where a line of width w sits across the box.
+    auto across = [&](float w) {
+        if (bw <= 0 || label.align() == Label::Align::Center)
+            return 0.0f;
+        return label.align() == Label::Align::Left ? (w - bw) / 2 : (bw - w) / 2;
+    };
+    float tallest = 0;
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        if (f.lines[i].empty())
+            continue;
+        const TextTexture* tt = textures_.text(f.lines[i], f.px);
+        if (!tt)
+            continue;
+        const float w = float(tt->w), h = float(tt->h);
+        tallest = std::max(tallest, h);
+        textured(tt->texture.get(), tt->id, tt->w, tt->h, {0, 0, tt->w, tt->h},
+                 quad(node, walk, across(w), top - float(i) * lh, w, h), label.color());
+    }
+    if (!layout_)
+        return;
     LayoutItem item;
     item.kind = LayoutItem::Kind::Text;
     item.node = &node;
-    item.quad = quad(node, walk, 0, 0, float(w), float(h));
-    item.box = item.quad;
+    const float ink_h = float(f.lines.size() - 1) * lh + tallest;
+    item.quad = quad(node, walk, across(float(f.width)), 0, float(f.width), ink_h);
+    item.has_box = bw > 0;
+    item.box = item.has_box ? quad(node, walk, 0, 0, bw,
+                                   label.height() > 0 ? label.height()
+                                                      : float(fonts_.line_height(label.size())))
+                            : item.quad;
+    item.cut = f.cut;
     item.text = label.text();
     layout_->push_back(std::move(item));
 }

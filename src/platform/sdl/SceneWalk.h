@@ -10,10 +10,12 @@
 #include <cstdint>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/TextFit.h"
 #include "platform/sdl/DrawCommand.h"
 #include "platform/sdl/FrameLayout.h"
 #include "platform/sdl/TapTargets.h"
@@ -86,7 +88,9 @@ class SceneWalk {
     };
     void draw_lifted(const Lifted& panel);
     void add_tap(const Node& node, TapKind kind, const ScreenQuad& q, const SDL_Rect& clip);
-    void record_label(const Node& node, const Label& label, const Walk& walk);
+    // The label's lines, fitted into its box (worked out again only when its text or box change).
+    const FittedText& fitted(const Label& label);
+    void draw_label(const Node& node, const Label& label, const Walk& walk);
     Widgets widgets(const Node& node);
     // Which of the drawn kinds a component's type is (one bit each, in Widgets' order).
     std::uint16_t kinds(const Component& c);
@@ -121,6 +125,14 @@ class SceneWalk {
     TapTargets* taps_ = nullptr;
     FrameLayout* layout_ = nullptr;
     std::vector<Lifted> lifted_;
+    struct Fit {
+        std::string text;
+        float width = 0, height = 0;
+        int px = 0, min_px = 0;
+        FittedText fit;
+        std::uint64_t used = 0;
+    };
+    std::unordered_map<const Label*, Fit> fits_;
     const Node* lifting_ = nullptr;  // the modal panel being drawn after the rest
     const TextInput* focus_ = nullptr;
     double time_ = 0;

@@ -108,18 +108,19 @@ bool TextureCache::is_opaque_inside(const SpriteEntry& e) {
     return it->second;
 }
 
-const TextTexture* TextureCache::text(const std::string& t) {
-    auto it = texts_.find(t);
-    if (it == texts_.end()) {
+const TextTexture* TextureCache::text(const std::string& t, int px) {
+    auto& texts = texts_[px];
+    auto it = texts.find(t);
+    if (it == texts.end()) {
         // A text that cannot be drawn is remembered too, so that it is not tried every frame.
         TextTexture made;
-        if (Surface s{fonts_.render(t, kLabelPx)}) {
+        if (Surface s{fonts_.render(t, px)}) {
             made.texture = blended_texture(renderer_, s.get());
             made.w = s->w;
             made.h = s->h;
             made.id = next_id_++;
         }
-        it = texts_.emplace(t, std::move(made)).first;
+        it = texts.emplace(t, std::move(made)).first;
     }
     it->second.used = frame_;
     return it->second.texture ? &it->second : nullptr;
@@ -206,7 +207,9 @@ void TextureCache::evict() {
     auto drop = [&](auto& map) {
         std::erase_if(map, [&](const auto& kv) { return frame_ - kv.second.used > kKeepFrames; });
     };
-    drop(texts_);
+    for (auto& [px, texts] : texts_)
+        drop(texts);
+    std::erase_if(texts_, [](const auto& kv) { return kv.second.empty(); });
     drop(images_);
     drop(scaled_);
     drop(turned_);
@@ -220,7 +223,8 @@ std::size_t TextureCache::textures() const {
     };
     for (const Texture& t : pages_)
         n += t != nullptr;
-    count(texts_);
+    for (const auto& [px, texts] : texts_)
+        count(texts);
     count(images_);
     count(scaled_);
     count(turned_);

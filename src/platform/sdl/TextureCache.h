@@ -109,8 +109,8 @@ class TextureCache {
     // The same but for a rim of a sixteenth of its size (rounded corners): whether it hides
     // what lies under its middle (worked out once per sprite).
     bool is_opaque_inside(const SpriteEntry& e);
-    // A text at the label size, white; nullptr when it cannot be drawn.
-    const TextTexture* text(const std::string& t);
+    // A text at a size in pixels, white; nullptr when it cannot be drawn.
+    const TextTexture* text(const std::string& t, int px = kLabelPx);
     // The image's pixels, uploaded again only when they change; nullptr for no image.
     const ImageTexture* image(const Image& image);
     // The sprite stretched (and tinted) as the key says; nullptr when it cannot be made.
@@ -137,7 +137,8 @@ class TextureCache {
     std::uint64_t next_id_ = 1;
     std::vector<Texture> pages_;
     std::unordered_map<const SpriteEntry*, bool> opaque_, opaque_inside_;
-    std::unordered_map<std::string, TextTexture> texts_;
+    // By size, then by text.
+    std::unordered_map<int, std::unordered_map<std::string, TextTexture>> texts_;
     std::unordered_map<const Image*, ImageTexture> images_;
     std::unordered_map<ScaledKey, CopyTexture, ScaledHash> scaled_;
     std::unordered_map<TurnedKey, CopyTexture, TurnedHash> turned_;
