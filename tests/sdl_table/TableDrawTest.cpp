@@ -8,6 +8,7 @@
 
 #include "../sdl/SdlTestEnv.h"
 #include "core/BBacaraGame.h"
+#include "platform/Toggle.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "support/ClientScene.h"
 #include "table/BRoom.h"
@@ -120,6 +121,43 @@ TEST_F(TableDraw, AcceptedStakeLandsAsChipsOfItsValuesOnItsPosition) {
         << "the winners' lines are drawn";
     for (SDL_Surface* s : {before, after, win, no_list, list})
         SDL_FreeSurface(s);
+}
+
+// Mean brightness of a box of the screen, 0 to 255.
+double brightness(SDL_Surface* s, SDL_Rect r) {
+    double sum = 0;
+    int n = 0;
+    for (int y = std::max(r.y, 0); y < std::min(r.y + r.h, s->h); ++y)
+        for (int x = std::max(r.x, 0); x < std::min(r.x + r.w, s->w); ++x, ++n) {
+            const Uint32 p = pixel(s, x, y);
+            sum += (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF)) / 3.0;
+        }
+    return n ? sum / n : 0;
+}
+
+// On a commission table the 100 chip may not be bet: it must look it, beside the chips that
+// may, and the chip picked must stand out from the others.
+TEST_F(TableDraw, TheDisabledChipLooksDisabledAndThePickedOneStandsOut) {
+    PTGAME_STATE state;
+    state.byTableNo = 2;
+    state.byCommissionType = 1;
+    state.nMinBetMoney = 100;
+    state.nMaxBetMoney = 10000;
+    serve(state);
+    ASSERT_FALSE(env.at("PanelRoom/delChip1").get<Toggle>()->is_enabled());
+    ASSERT_TRUE(env.at("PanelRoom/delChip3").get<Toggle>()->is_on());
+    SDL_Surface* shot = grab("chips");
+    ASSERT_TRUE(shot);
+    const double disabled = brightness(shot, around("PanelRoom/delChip1", 24, 24));
+    const double off = brightness(shot, around("PanelRoom/delChip2", 24, 24));
+    EXPECT_LT(disabled, off * 0.6) << "the disabled chip is drawn much darker";
+    EXPECT_GT(near_colour(shot, around("PanelRoom/delChip1", 30, 30), 220, 40, 40), 40)
+        << "and marked as not allowed";
+    // The glow around the picked chip, and none around a chip that is only allowed.
+    const int glow_picked = near_colour(shot, around("PanelRoom/delChip3", 40, 40), 230, 185, 60);
+    const int glow_other = near_colour(shot, around("PanelRoom/delChip2", 40, 40), 230, 185, 60);
+    EXPECT_GT(glow_picked, glow_other + 40);
+    SDL_FreeSurface(shot);
 }
 
 }  // namespace

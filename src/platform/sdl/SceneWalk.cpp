@@ -29,6 +29,9 @@ constexpr float kLineHeight = 32;
 constexpr std::uint16_t kFaceKinds = 1u << 0 | 1u << 3;
 constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 constexpr Color kGreyed{0.5f, 0.5f, 0.5f, 1};
+// How bright a disabled control's face and texts are drawn.
+constexpr float kDisabledFace = 0.35f;
+constexpr float kDisabledText = 0.5f;
 
 SDL_Color to_sdl(Color c) {
     auto ch = [](float v) {
@@ -127,6 +130,8 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
     clip_ = walk.clip;
     node_ = &node;
     index_ = 0;
+    if ((w.button && !w.button->is_enabled()) || (w.toggle && !w.toggle->is_enabled()))
+        walk.shade *= kDisabledText;
     Area area = draw_face(node, w, walk);
     // Most nodes are a sprite alone, and skip the rest.
     if (w.kinds & ~kFaceKinds)
@@ -233,14 +238,21 @@ SceneWalk::Area SceneWalk::draw_face(const Node& node, const Widgets& w, const W
             const SpriteEntry& e = sprites_.lookup(spr->sprite_name());
             a = {float(e.w), float(e.h)};
         }
-        // A disabled button and an "off" toggle are darkened.
+        // A disabled control is dark and faded, a toggle that is off a little darker than
+        // one that is on, and one that is on (the chip picked) lies on a glow.
         Color c = spr->color();
-        if (button && !button->is_enabled())
-            c = darkened(c, 0.5f);
-        if (toggle && !toggle->is_on())
-            c = darkened(c, 0.6f);
+        const bool disabled =
+            (button && !button->is_enabled()) || (toggle && !toggle->is_enabled());
+        if (disabled)
+            c = Color{c.r * kDisabledFace, c.g * kDisabledFace, c.b * kDisabledFace, c.a * 0.8f};
+        else if (toggle && !toggle->is_on())
+            c = darkened(c, 0.8f);
+        if (toggle && toggle->is_on() && !disabled)
+            sprite(node, walk, "select_glow", 0, 0, a.w * 1.2f, a.h * 1.2f, Color{});
         if (!spr->sprite_name().empty())
             sprite(node, walk, spr->sprite_name(), 0, 0, a.w, a.h, c);
+        if (toggle && disabled)
+            sprite(node, walk, "disabled_mark", 0, 0, a.w * 0.8f, a.h * 0.8f, Color{});
     } else if (button && !button->normal_sprite().empty()) {
         const SpriteEntry& e = sprites_.lookup(button->normal_sprite());
         a = {float(e.w), float(e.h)};
@@ -401,7 +413,8 @@ void SceneWalk::draw_label(const Node& node, const Label& label, const Walk& wal
         const float w = float(tt->w), h = float(tt->h);
         tallest = std::max(tallest, h);
         textured(tt->texture.get(), tt->id, tt->w, tt->h, {0, 0, tt->w, tt->h},
-                 quad(node, walk, across(w), top - float(i) * lh, w, h), label.color());
+                 quad(node, walk, across(w), top - float(i) * lh, w, h),
+                 darkened(label.color(), walk.shade));
     }
     if (!layout_)
         return;

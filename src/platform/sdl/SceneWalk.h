@@ -59,6 +59,7 @@ class SceneWalk {
     struct Walk {
         Vec3 scroll{};  // offsets of the scroll views above
         SDL_Rect clip{kScreen};
+        float shade = 1;  // texts within a disabled control are dimmed by this
     };
     // The node's drawn components, each the first live one of its kind, as Node::get finds it.
     struct Widgets {

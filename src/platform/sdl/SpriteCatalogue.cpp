@@ -309,6 +309,16 @@ void SpriteCatalogue::add_widget_parts() {
         disc(s, 60, 60, 56, Rgba{0, 0, 0, 170});
         ring(s, 60, 60, 56, 5, kGold);
     });
+    // Under the chip picked, and over a chip the table does not allow.
+    add("select_glow", 96, 96, [](SDL_Surface* s) {
+        for (int r = 48; r > 30; r -= 2)
+            disc(s, 48, 48, float(r), Rgba{255, 220, 90, 40});
+        ring(s, 48, 48, 41, 3, kGold);
+    });
+    add("disabled_mark", 64, 64, [](SDL_Surface* s) {
+        ring(s, 32, 32, 28, 5, Rgba{220, 40, 40});
+        line(s, 13, 51, 51, 13, 5, Rgba{220, 40, 40});
+    });
     add("qr_frame", 300, 300, [](SDL_Surface* s) {
         round_rect(s, 0, 0, s->w, s->h, 12, kWhite);
         round_frame(s, 0, 0, s->w, s->h, 12, 4, kGold);
