@@ -8,6 +8,8 @@
 #include "protocol/BetProtocol.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/TableRecords.h"
+#include "server/EventDesk.h"
+#include "server/ExchangeDesk.h"
 #include "server/SessionText.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
@@ -258,10 +260,14 @@ const GameSession::Request* GameSession::Request::find(uint8_t code, uint8_t sub
                                                   "cancel"),
         row<PTGAME_BET_CANCEL_PART, &S::on_bet_cancel_part>(bp::PTC_GAME_BET_CANCEL_PART,
                                                             Sender::Seated, "partial cancel"),
-        not_served(bp::PTC_POINTBUY_ASK),
-        not_served(bp::PTC_POINTBUYFINISH_ASK),
-        not_served(bp::PTC_TOKENGAIN_ASK),
-        not_served(bp::PTC_EVENT2026_POPUP_REQ),
+        row<PTPOINTBUY, &S::on_point_buy>(bp::PTC_POINTBUY_ASK, Sender::LoggedIn, "point purchase"),
+        row<PTPOINTBUYFINISH, &S::on_point_buy_finish>(bp::PTC_POINTBUYFINISH_ASK, Sender::LoggedIn,
+                                                       "purchase finish"),
+        row<PTTOKENGAIN, &S::on_token_gain>(bp::PTC_TOKENGAIN_ASK, Sender::LoggedIn, "token gain"),
+        row<PTEVENT2026_POPUP_REQ, &S::on_event_popup>(bp::PTC_EVENT2026_POPUP_REQ,
+                                                       Sender::LoggedIn, "event ranking request"),
+        row<PTGAME_INFO_POPUP, &S::on_event_info>(bp::PTC_EVENT_INFO_POPUP_VER2, Sender::Seated,
+                                                  "event info request"),
         not_served(bp::PTC_SHOP_GOODS_BUY_REQ),
         not_served(bp::PTC_SHOP_INVEN_LIST_REQ),
         not_served(bp::PTC_SHOP_SKIN_USE_REQ),
@@ -315,8 +321,7 @@ void GameSession::handle_request(std::span<const uint8_t> body) {
                         body);
     }
     if (!request->run) {
-        spdlog::debug("game connection {}: request 205/{} is not served yet", id_, body[1]);
-        return;
+        return not_served(body);
     }
     if (!request->run(*this, body)) {
         bad_body(fmt::format("short {}", request->name), body);
@@ -386,6 +391,8 @@ void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uin
 void GameSession::complete_login(const std::string& account_name) {
     Account account = ctx_.store.login(account_name, ctx_.settings.starting_points,
                                        ctx_.settings.starting_tokens);
+    // Credited before the answer, so that the points of the login result are the account's.
+    auto attendance = ctx_.events ? ctx_.events->attend(account) : std::nullopt;
     auto older = ctx_.logged_in.find(account.id);
     if (older != ctx_.logged_in.end() && older->second != this) {
         older->second->kicked_by_duplicate();
@@ -417,6 +424,9 @@ void GameSession::complete_login(const std::string& account_name) {
         info.nMaxBetMoney = t.max_bet;
         put_text(info.szScoreBoard, t.scoreboard);
         send_body(CMarshal::getByteFromObject(info));
+    }
+    if (attendance) {
+        send_body(CMarshal::getByteFromObject(*attendance));
     }
 }
 
@@ -482,6 +492,57 @@ void GameSession::on_bet_cancel(const PTGAME_BET_CANCEL& req, std::span<const ui
 
 void GameSession::on_bet_cancel_part(const PTGAME_BET_CANCEL_PART& req, std::span<const uint8_t>) {
     ctx_.tables.cancel_bet_part(*this, req);
+}
+
+void GameSession::not_served(std::span<const uint8_t> body) {
+    spdlog::debug("game connection {}: request {}/{} is not served yet", id_, body[0], body[1]);
+}
+
+void GameSession::on_point_buy(const PTPOINTBUY& req, std::span<const uint8_t> body) {
+    if (!ctx_.exchange) {
+        return not_served(body);
+    }
+    ctx_.exchange->point_buy(*this, req);
+}
+
+void GameSession::on_point_buy_finish(const PTPOINTBUYFINISH& req, std::span<const uint8_t> body) {
+    if (!ctx_.exchange) {
+        return not_served(body);
+    }
+    auto trade =
+        terminated(req.szTradeID) ? DataManager::ByteToString_Euckr(req.szTradeID) : std::nullopt;
+    if (!trade) {
+        return bad_body("trade id that is not a text", body);
+    }
+    if (!ctx_.exchange->point_buy_finish(*this, *trade)) {
+        // The client's text goes to the log only when it cannot break the log's lines.
+        const bool plain = std::all_of(trade->begin(), trade->end(),
+                                       [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+        bad_body(fmt::format("purchase finish for trade {}, not one of this player's",
+                             plain ? *trade : std::string("(not plain text)")),
+                 body);
+    }
+}
+
+void GameSession::on_token_gain(const PTTOKENGAIN& req, std::span<const uint8_t> body) {
+    if (!ctx_.exchange) {
+        return not_served(body);
+    }
+    ctx_.exchange->token_gain(*this, req);
+}
+
+void GameSession::on_event_popup(const PTEVENT2026_POPUP_REQ&, std::span<const uint8_t> body) {
+    if (!ctx_.events) {
+        return not_served(body);
+    }
+    ctx_.events->popup(*this);
+}
+
+void GameSession::on_event_info(const PTGAME_INFO_POPUP& req, std::span<const uint8_t> body) {
+    if (!ctx_.events) {
+        return not_served(body);
+    }
+    ctx_.events->info_popup(*this, req);
 }
 
 }  // namespace bac::server

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "protocol/SessionRecords.h"
+#include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
 #include "server/ServerContext.h"
 
@@ -96,6 +97,13 @@ class GameSession {
     void on_bet(const PTGAME_BET& req, std::span<const uint8_t> body);
     void on_bet_cancel(const PTGAME_BET_CANCEL& req, std::span<const uint8_t> body);
     void on_bet_cancel_part(const PTGAME_BET_CANCEL_PART& req, std::span<const uint8_t> body);
+    void on_point_buy(const PTPOINTBUY& req, std::span<const uint8_t> body);
+    void on_point_buy_finish(const PTPOINTBUYFINISH& req, std::span<const uint8_t> body);
+    void on_token_gain(const PTTOKENGAIN& req, std::span<const uint8_t> body);
+    void on_event_popup(const PTEVENT2026_POPUP_REQ& req, std::span<const uint8_t> body);
+    void on_event_info(const PTGAME_INFO_POPUP& req, std::span<const uint8_t> body);
+    // A request of a service this server runs without: taken, logged, not answered.
+    void not_served(std::span<const uint8_t> body);
     void kicked_by_duplicate();
 
     ServerContext& ctx_;

@@ -11,6 +11,8 @@ struct HttpRequest {
     std::string target;  // path and query, as sent
     std::string content_type;
     std::string body;
+    std::string authorization = {};  // the Authorization header, as sent
+    bool loopback = false;           // the peer is this machine
 };
 
 struct HttpReply {

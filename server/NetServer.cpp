@@ -18,6 +18,7 @@
 
 #include "server/FeedService.h"
 #include "server/GameSession.h"
+#include "server/Marquee.h"
 
 namespace bac::server {
 
@@ -341,8 +342,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
     void respond() {
         busy_ = true;
         const auto& req = parser_->get();
-        HttpRequest r{std::string(req.method_string()), std::string(req.target()),
-                      std::string(req[http::field::content_type]), req.body()};
+        HttpRequest r{std::string(req.method_string()),
+                      std::string(req.target()),
+                      std::string(req[http::field::content_type]),
+                      req.body(),
+                      std::string(req[http::field::authorization]),
+                      peer_is_loopback()};
         HttpReply reply;
         try {
             reply = handler_(r);
@@ -368,6 +373,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
                               }
                               self->read();
                           });
+    }
+
+    bool peer_is_loopback() {
+        beast::error_code ec;
+        auto address = beast::get_lowest_layer(stream_).socket().remote_endpoint(ec).address();
+        if (ec) {
+            return false;
+        }
+        if (address.is_v6() && address.to_v6().is_v4_mapped()) {
+            return net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6()).is_loopback();
+        }
+        return address.is_loopback();
     }
 
     void finish() {
@@ -449,7 +466,12 @@ void accept_loop(std::shared_ptr<NetServer::Impl> server, tcp::acceptor& accepto
                     return handle_feed_request(ctx.settings, r);
                 };
             } else {
-                handler = [&ctx](const HttpRequest& r) { return ctx.wallet.handle(r); };
+                handler = [&ctx](const HttpRequest& r) {
+                    if (ctx.marquee && target_path(r.target) == "/api/marquee") {
+                        return ctx.marquee->handle_operator(r);
+                    }
+                    return ctx.wallet.handle(r);
+                };
             }
             if (server->tls) {
                 using S = beast::ssl_stream<beast::tcp_stream>;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "protocol/TableRecords.h"
@@ -17,6 +18,9 @@
 namespace bac::server {
 
 class GameSession;
+class ExchangeDesk;
+class EventDesk;
+class Marquee;
 
 // One lobby entry as the table list shows it.
 struct LobbyTable {
@@ -64,12 +68,35 @@ class DefaultTables : public TableHooks {
     std::map<const GameSession*, uint8_t> seats_;
 };
 
+// What one settled coup meant for one bettor.
+struct SettledBet {
+    int64_t account_id = 0;
+    std::string name;
+    int64_t staked = 0;
+    int64_t credited = 0;  // the stakes back and the winnings (nAlterPoint)
+    int64_t points_after = 0;
+};
+
+// The services that follow the tables' settlements (the events, the ticker's big wins).
+class CoupWatcher {
+  public:
+    virtual ~CoupWatcher() = default;
+    // After the settlement is stored and its players are told.
+    virtual void coup_settled(uint8_t table_no, int64_t coup_id,
+                              const std::vector<SettledBet>& bets) = 0;
+};
+
 struct ServerContext {
     ServerSettings settings;
     AccountStore& store;
     WalletSimulator& wallet;
     TableHooks& tables;
     std::map<int64_t, GameSession*> logged_in;  // account id -> its one connection
+    // The services beside the tables; the requests of one that is missing are not served.
+    ExchangeDesk* exchange = nullptr;
+    EventDesk* events = nullptr;
+    Marquee* marquee = nullptr;
+    std::vector<CoupWatcher*> coup_watchers = {};
 };
 
 }  // namespace bac::server

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include "platform/TomlSettings.h"
+#include "server/EventDesk.h"
 
 namespace bac::server {
 namespace {
@@ -234,6 +235,34 @@ const std::vector<Key>& keys() {
                  return want("a whole number from 0");
              }
              s.rng_seed = static_cast<uint64_t>(*v);
+             return std::nullopt;
+         }},
+        {"events", "attendance_points",
+         int_into(&ServerSettings::events_attendance_points, 0, 1'000'000'000)},
+        {"events", "bet_mission_points",
+         int_into(&ServerSettings::events_bet_mission_points, 0, 1'000'000'000)},
+        {"events", "day_offset_minutes",
+         int_into(&ServerSettings::events_day_offset_minutes, -14 * 60, 14 * 60)},
+        {"events", "period_start",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<std::string>();
+             if (!n.is_string() || !v || !day_number(*v)) {
+                 return want("a date \"YYYY-MM-DD\"");
+             }
+             s.events_period_start = *v;
+             return std::nullopt;
+         }},
+        {"events", "period_days", int_into(&ServerSettings::events_period_days, 1, 36'600)},
+        {"marquee", "big_win_points",
+         int_into(&ServerSettings::big_win_points, 0, std::numeric_limits<int64_t>::max() / 4)},
+        {"operator", "token",
+         [](const toml::node& n, ServerSettings& s) -> Error {
+             auto v = n.value<std::string>();
+             if (!n.is_string() || !v || v->size() > 200 ||
+                 v->find_first_of(" \t\r\n") != std::string::npos) {
+                 return want("a text of at most 200 characters without spaces");
+             }
+             s.operator_token = *v;
              return std::nullopt;
          }},
         {"access", "blocked",

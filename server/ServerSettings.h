@@ -66,6 +66,18 @@ struct ServerSettings {
 
     std::vector<std::string> blocked;  // client addresses refused with close code 4403
 
+    // [events]: rewards in BP (0 turns one off); days start at midnight of UTC + the offset;
+    // the rankings run over periods of period_days from period_start ("YYYY-MM-DD").
+    int64_t events_attendance_points = 1'000;
+    int64_t events_bet_mission_points = 2'000;
+    int events_day_offset_minutes = 0;
+    std::string events_period_start = "2024-01-01";
+    int events_period_days = 7;
+    // [marquee]: one coup's winnings that the ticker announces (0: none).
+    int64_t big_win_points = 100'000;
+    // [operator]: the token of POST /api/marquee; empty refuses every call. Never logged.
+    std::string operator_token;
+
     // [rounds]: phase lengths in seconds; pace scales every pause after betting.
     double bet_seconds = 15.0;
     double shuffle_seconds = 5.0;

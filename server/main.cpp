@@ -9,10 +9,15 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 
 #include "server/AccountStore.h"
+#include "server/EventDesk.h"
+#include "server/ExchangeDesk.h"
+#include "server/ExchangeStore.h"
+#include "server/Marquee.h"
 #include "server/NetServer.h"
 #include "server/ServerContext.h"
 #include "server/ServerSettings.h"
@@ -28,6 +33,9 @@
 namespace {
 
 constexpr auto kStopDeadline = std::chrono::seconds(5);
+// How often the services look at the clock: the wallet's settled purchases, the ticker queue of
+// the marquee command, the end of an event period. A queued ticker message goes out within it.
+constexpr auto kServiceTick = std::chrono::milliseconds(200);
 
 int run(const bac::server::ServerSettings& loaded) {
     using namespace bac::server;
@@ -53,6 +61,14 @@ int run(const bac::server::ServerSettings& loaded) {
         return 2;
     }
     ServerContext ctx{loaded, *store, wallet, *tables, {}};
+    ExchangeStore exchanges(*store);
+    ExchangeDesk exchange(ctx, exchanges);
+    Marquee marquee(ctx, store->db());
+    EventDesk events(ctx, *store);
+    ctx.exchange = &exchange;
+    ctx.events = &events;
+    ctx.marquee = &marquee;
+    ctx.coup_watchers = {&events, &marquee};
     tables->bind(ctx);
 
     boost::asio::io_context io(1);
@@ -64,6 +80,33 @@ int run(const bac::server::ServerSettings& loaded) {
             std::fprintf(stderr, "baccarat-server: refunding unsettled coups: %s\n", e.what());
             return 1;
         }
+        try {
+            exchange.start();
+            marquee.start();
+            events.start();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "baccarat-server: reading the events and exchanges back: %s\n",
+                         e.what());
+            return 1;
+        }
+        boost::asio::steady_timer services(io);
+        std::function<void()> tick_services = [&] {
+            services.expires_after(kServiceTick);
+            services.async_wait([&](const boost::system::error_code& ec) {
+                if (ec) {
+                    return;
+                }
+                try {
+                    exchange.sweep();
+                    marquee.poll();
+                    events.tick();
+                } catch (const std::exception& e) {
+                    spdlog::error("services: {}", e.what());
+                }
+                tick_services();
+            });
+        };
+        tick_services();
         NetServer server(io, ctx);
         if (auto err = server.start(); !err.empty()) {
             std::fprintf(stderr, "baccarat-server: %s\n", err.c_str());
@@ -92,6 +135,7 @@ int run(const bac::server::ServerSettings& loaded) {
                 }
             });
             tables->stop();
+            services.cancel();
             server.stop([&] {
                 deadline.cancel();
                 io.stop();
@@ -106,16 +150,29 @@ int run(const bac::server::ServerSettings& loaded) {
     return 0;
 }
 
-// Replays the ledger and the stored coups; 0 only when every balance, stake, payout and deal holds.
+// Replays the ledger, the stored coups, the exchanges and the rewards; 0 only when every
+// balance, stake, payout, deal, exchange and reward holds.
 int audit(const std::string& db) {
     using namespace bac::server;
     try {
         AccountStore store(db);
         CoupStore coups(store);
+        ExchangeStore exchanges(store);
+        RewardBook rewards(store);
         StoreAuditReport report = coups.audit();
+        int64_t exchanges_checked = 0;
+        int64_t rewards_checked = 0;
+        for (auto& line : exchanges.audit(&exchanges_checked)) {
+            report.problems.push_back(std::move(line));
+        }
+        for (auto& line : rewards.audit(&rewards_checked)) {
+            report.problems.push_back(std::move(line));
+        }
         for (const auto& line : report.problems) {
             std::cout << line << '\n';
         }
+        std::cout << exchanges_checked << " exchanges and " << rewards_checked
+                  << " rewards checked\n";
         std::cout << report.coups_checked << " coups checked, " << report.coups_open
                   << " still open, " << report.problems.size() << " problems\n";
         return report.ok() ? 0 : 1;
@@ -134,12 +191,14 @@ std::string cards_text(const std::vector<bac::server::CardCode>& cards) {
     return out.empty() ? out : out.substr(0, out.size() - 1);
 }
 
-int recall(const std::string& db, const std::string& player) {
+int recall(const std::string& db, const std::string& player, int limit) {
     using namespace bac::server;
     try {
         AccountStore store(db);
         CoupStore coups(store);
-        auto rows = coups.recall(player, 10);
+        ExchangeStore exchanges(store);
+        RewardBook rewards(store);
+        auto rows = coups.recall(player, limit);
         if (rows.empty()) {
             std::cout << "no coups for " << player << '\n';
         }
@@ -150,6 +209,15 @@ int recall(const std::string& db, const std::string& player) {
                 r.coup_id, r.table_no, r.shoe_no, r.round, r.state, cards_text(r.wire_cards),
                 r.result_code, r.stakes[0], r.stakes[1], r.stakes[2], r.stakes[3], r.stakes[4],
                 r.alter);
+        }
+        for (const auto& e : exchanges.recall(player, limit)) {
+            const bool buy = e.kind == "point_purchase";
+            std::cout << fmt::format("exchange {} {} {}: {} KVT {} BP\n", e.trade_id, e.kind,
+                                     e.state, buy ? -e.tokens : e.tokens,
+                                     buy ? e.points : -e.points);
+        }
+        for (const auto& r : rewards.recall(player, limit)) {
+            std::cout << fmt::format("reward {} {}: {} BP\n", r.kind, r.day, r.amount);
         }
         return 0;
     } catch (const std::exception& e) {
@@ -163,7 +231,7 @@ int recall(const std::string& db, const std::string& player) {
 int main(int argc, char** argv) {
     CLI::App app{
         "baccarat-server: the reference game server, its version and notice feeds and "
-        "a wallet simulator that approves logins."};
+        "a wallet simulator that stands in for the players' wallet app."};
     std::optional<std::string> config;
     std::vector<std::string> sets;
     std::string log_level = "info";
@@ -176,15 +244,31 @@ int main(int argc, char** argv) {
     std::string db;
     std::string player;
     auto* audit_cmd = app.add_subcommand(
-        "audit", "Replay the ledger and the stored coups; exit status 0 only when all hold");
+        "audit",
+        "Replay the ledger, the stored coups, exchanges and rewards; exit status 0 only when all "
+        "hold");
     audit_cmd->add_option("--db", db, "The server's database")
         ->required()
         ->check(CLI::ExistingFile);
-    auto* recall_cmd = app.add_subcommand("recall", "Print a player's last ten coups");
+    int limit = 10;
+    auto* recall_cmd = app.add_subcommand(
+        "recall", "Print a player's latest coups, exchanges and event rewards (ten of each)");
     recall_cmd->add_option("--db", db, "The server's database")
         ->required()
         ->check(CLI::ExistingFile);
     recall_cmd->add_option("--player", player, "Account name")->required();
+    recall_cmd->add_option("--limit", limit, "How many of each to print (default 10)")
+        ->check(CLI::Range(1, 1'000'000));
+    std::string text;
+    auto* marquee_cmd = app.add_subcommand(
+        "marquee",
+        "Send a ticker message to every player of the server running on that database; exit "
+        "status 0 once it went out, 1 when no server took it within 3 s");
+    marquee_cmd->add_option("--db", db, "The running server's database")
+        ->required()
+        ->check(CLI::ExistingFile);
+    marquee_cmd->add_option("text", text, "The message: one line, 6 to 199 bytes in EUC-KR")
+        ->required();
     CLI11_PARSE(app, argc, argv);
 
     auto logger = spdlog::stderr_color_mt("server");
@@ -195,7 +279,10 @@ int main(int argc, char** argv) {
         return audit(db);
     }
     if (*recall_cmd) {
-        return recall(db, player);
+        return recall(db, player, limit);
+    }
+    if (*marquee_cmd) {
+        return bac::server::Marquee::post(db, text, std::cout, std::cerr);
     }
 
     auto loaded = bac::server::load_settings(config, sets);

@@ -17,6 +17,7 @@ class Seating {
   public:
     // Who is logged in, for the lobby updates and the messages to one account.
     void bind(ServerContext& context) { ctx_ = &context; }
+    ServerContext* context() const { return ctx_; }
 
     // The table the session sits at, or nullptr.
     Table* seat_of(const GameSession& session) const;

@@ -68,6 +68,25 @@ void TableChannel::on_coup_settled(const GameTable& table, const CoupSettlement&
         }
     }
     links_.seating.send_to_table(t_, body_of(make_round_win(table, settlement.round_win)));
+    ServerContext* ctx = links_.seating.context();
+    if (!ctx || ctx->coup_watchers.empty()) {
+        return;
+    }
+    std::vector<SettledBet> bets;
+    bets.reserve(settlement.bettors.size());
+    for (std::size_t i = 0; i < settlement.bettors.size(); ++i) {
+        const BettorSettlement& b = settlement.bettors[i];
+        bets.push_back({b.id, b.name, b.staked(), b.payout.alter, points[i]});
+    }
+    for (CoupWatcher* w : ctx->coup_watchers) {
+        try {
+            w->coup_settled(t_.number(), t_.coup_id, bets);
+        } catch (const std::exception& e) {
+            // The coup is settled and paid; what a watcher adds to it must not undo that.
+            spdlog::error("table {}: after coup {}: {}", table.settings().table_no, t_.coup_id,
+                          e.what());
+        }
+    }
 }
 
 void TableChannel::on_settle(const GameTable& table) {

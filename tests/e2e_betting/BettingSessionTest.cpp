@@ -64,7 +64,9 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
              "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
              "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
              "wallet.approval_delay_seconds=0", "--set", "rounds.bet_seconds=4", "--set",
-             "rounds.shuffle_seconds=1", "--set", "rounds.pace=0.15"},
+             "rounds.shuffle_seconds=1", "--set", "rounds.pace=0.15",
+             // The events' rewards would move the balance this test follows.
+             "--set", "events.attendance_points=0", "--set", "events.bet_mission_points=0"},
             (dir / "server.log").string());
         const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";

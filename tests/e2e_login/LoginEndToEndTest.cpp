@@ -111,6 +111,8 @@ approval = "auto"
 approval_delay_seconds = 5
 [accounts]
 starting_points = 1234567
+[events]
+attendance_points = 0
 [feeds]
 published_build = 27
 [[feeds.notice]]
@@ -266,13 +268,15 @@ TEST(LoginEndToEnd, NoticesQrCodePollsApprovalLobbyVolumesAndLinks) {
     ChildProcess refused({rig.client_program, "--headless", "--link", "http://elsewhere"},
                          (rig.dir / "refused.log").string(), rig.env());
     EXPECT_EQ(refused.wait_exit(), 2) << refused.log();
-    for (int i = 0; i < 50 && rig.server_log().find("request 205/11 ") == std::string::npos; ++i)
+    for (int i = 0;
+         i < 50 && rig.server_log().find("purchase finish for trade T77") == std::string::npos; ++i)
         d->ask({{"cmd", "wait"}, {"seconds", 0.1}});
     EXPECT_NE(d->process().log().find(
                   "link from another process: baccarat://gameClient/useToken?tradeId=T77"),
               std::string::npos)
         << d->process().log();
-    EXPECT_NE(rig.server_log().find("request 205/11 "), std::string::npos) << rig.server_log();
+    EXPECT_NE(rig.server_log().find("purchase finish for trade T77"), std::string::npos)
+        << rig.server_log();
     EXPECT_EQ(d->ask({{"cmd", "quit"}})["ok"], true);
     EXPECT_EQ(d->process().wait_exit(), 0);
 }

@@ -17,6 +17,7 @@
 #include "platform/WebSocketClient.h"
 #include "protocol/BetProtocol.h"
 #include "protocol/SessionRecords.h"
+#include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
 #include "server/AccountStore.h"
 #include "support/ChildProcess.h"
@@ -154,13 +155,17 @@ struct Connection {
 };
 
 std::pair<int, std::string> http_call(uint16_t port, http::verb verb, const std::string& target,
-                                      const std::string& body = "") {
+                                      const std::string& body = "",
+                                      const std::string& authorization = "") {
     net::io_context io;
     beast::tcp_stream s(io);
     s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
     http::request<http::string_body> req{verb, target, 11};
     req.set(http::field::host, "127.0.0.1");
     req.set(http::field::content_type, "application/json");
+    if (!authorization.empty()) {
+        req.set(http::field::authorization, authorization);
+    }
     req.body() = body;
     req.prepare_payload();
     http::write(s, req);
@@ -213,11 +218,11 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
     ASSERT_EQ(as, 200) << approved;
 
     c.send(check);
-    ASSERT_TRUE(c.read_until(2 + 12));
+    ASSERT_TRUE(c.read_until(2 + 13));
     auto login = CMarshal::decode<PTLOGIN_RESULT>(c.got[2]);
     ASSERT_TRUE(login);
     EXPECT_EQ(login->nResult, 1);
-    EXPECT_EQ(login->nPoint, 70000);
+    EXPECT_EQ(login->nPoint, 71000);  // with the day's attendance reward
     EXPECT_EQ(text(login->szNickName), "alice");
     EXPECT_EQ(c.got[3][0], bp::PTS_USER_OPTION_GET_RESULT);
     for (uint8_t n = 1; n <= 10; ++n) {
@@ -226,12 +231,18 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
         EXPECT_EQ(info->byTableNo, n);
     }
 
+    auto attendance = CMarshal::decode<PTEVENT230704_ATTEND_RESULT>(c.got[14]);
+    ASSERT_TRUE(attendance && attendance->byCode == bp::PTS_EVENT230704_ATTEND_RESULT);
+    EXPECT_EQ(std::tie(attendance->nPoint, attendance->nEventPoint),
+              std::make_tuple(int64_t{71000}, int64_t{1000}));
+
     c.send(PTBALANCE{});
-    ASSERT_TRUE(c.read_until(15));
-    auto balance = CMarshal::decode<PTBALANCE_RESULT>(c.got[14]);
+    ASSERT_TRUE(c.read_until(16));
+    auto balance = CMarshal::decode<PTBALANCE_RESULT>(c.got[15]);
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->nResult, 1);
-    EXPECT_EQ(balance->nPoint, 70000);
+    EXPECT_EQ(balance->nPoint, 71000);
+    EXPECT_EQ(balance->nBalance, 10000);  // the starting tokens
 
     EXPECT_EQ(server.stop(), 0);
     auto log = server.log();
@@ -244,7 +255,146 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
 
     AccountStore store(dir.file("e2e.db"));
     EXPECT_TRUE(store.audit().empty());
-    EXPECT_EQ(store.login("alice", 0).points, 70000);
+    EXPECT_EQ(store.login("alice", 0).points, 71000);
+}
+
+// Key, QID, approval through the wallet's JSON API and the poll; the login's answers are read.
+void log_in(Connection& c, std::map<std::string, uint16_t>& ports, const std::string& name) {
+    ASSERT_TRUE(c.read_until(1));
+    auto key = CMarshal::decode<PTCONNACCEPT>(c.got[0]);
+    ASSERT_TRUE(key);
+    c.socket.start_scrambling(key->nPublicKey, key->nPrivateKey);
+    c.send(PTQID_REQ{});
+    ASSERT_TRUE(c.read_until(2));
+    auto qid = CMarshal::decode<PTQID_RESULT>(c.got[1]);
+    ASSERT_TRUE(qid);
+    auto pending =
+        nlohmann::json::parse(http_call(ports["wallet"], http::verb::get, "/api/pending").second);
+    ASSERT_EQ(pending.size(), 1u);
+    ASSERT_EQ(http_call(ports["wallet"], http::verb::post,
+                        fmt::format("/api/approve/{}", pending[0]["id"].get<int>()),
+                        nlohmann::json{{"account", name}}.dump())
+                  .first,
+              200);
+    PTQRLOGIN_CHECK check;
+    check.szQID = qid->szQID;
+    c.send(check);
+    ASSERT_TRUE(c.read_until(2 + 13));  // with the attendance reward
+    c.got.clear();
+}
+
+// The first body of that code the connection receives from now on.
+template <Record R>
+std::optional<R> next_of(Connection& c) {
+    const uint8_t code = CMarshal::getByteFromObject(R{})[0];
+    c.got.clear();
+    bool seen = c.client->read_until(c.socket, c.got, [&](const Bodies& got) {
+        return std::any_of(got.begin(), got.end(), [&](const auto& b) { return b[0] == code; });
+    });
+    for (const auto& b : c.got) {
+        if (seen && b[0] == code) {
+            return CMarshal::decode<R>(b);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(EndToEnd, ExchangesThroughTheWalletAndTheTickerFromBothOperatorWays) {
+    test::TempDir dir("bac-server-test");
+    ServerProcess server(dir, {"wallet.approval=manual", "accounts.starting_points=70000",
+                               "accounts.starting_tokens=100", "operator.token=Op3rator-T0ken"});
+    auto ports = server.ports();
+    Connection c(ports["game"]);
+    log_in(c, ports, "alice");
+
+    // 30 tokens for 3,000 points, approved by the player's wallet.
+    PTPOINTBUY buy;
+    buy.nAmountIn = 30;
+    buy.nAmountOut = 3000;
+    c.send(buy);
+    auto opened = next_of<PTPOINTBUY_RESULT>(c);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->nResult, 1);
+    auto pending =
+        nlohmann::json::parse(http_call(ports["wallet"], http::verb::get, "/api/pending").second);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]["kind"], "point_purchase");
+    EXPECT_EQ(pending[0]["account"], "alice");
+    EXPECT_EQ(pending[0]["trade_id"], text(opened->szTradeID));
+    EXPECT_EQ(pending[0]["detail"], "buy 3000 BP for 30 KVT");
+    ASSERT_EQ(http_call(ports["wallet"], http::verb::post,
+                        fmt::format("/api/approve/{}", pending[0]["id"].get<int>()))
+                  .first,
+              200);
+    // Polled, or told by the server's sweep, whichever comes first: one answer either way.
+    PTPOINTBUYFINISH finish;
+    finish.szTradeID = opened->szTradeID;
+    c.send(finish);
+    auto done = next_of<PTPOINTBUYFINISH_RESULT>(c);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(std::tie(done->nResult, done->nAlterPoint, done->nPoint, done->nBalance),
+              std::make_tuple(1, int64_t{3000}, int64_t{74000}, int64_t{70}));
+
+    // 1,000 points back as 10 tokens, at once.
+    PTTOKENGAIN gain;
+    gain.nAmountIn = int64_t{1000} * 100'000'000;
+    gain.nAmountOut = int64_t{1000} * 100'000;
+    c.send(gain);
+    auto gained = next_of<PTTOKENGAIN_RESULT>(c);
+    ASSERT_TRUE(gained);
+    EXPECT_EQ(std::tie(gained->nResult, gained->nPoint, gained->nBalance),
+              std::make_tuple(1, int64_t{73000}, int64_t{80}));
+
+    // The marquee command reaches the player through the database the server runs on.
+    test::ChildProcess command({test::built_program("server/baccarat-server"), "marquee", "--db",
+                                dir.file("e2e.db"), "Tables 9 and 10 close at midnight."},
+                               dir.file("marquee.log"));
+    auto said = command.read_line();
+    EXPECT_EQ(command.wait_exit(), 0) << command.log();
+    EXPECT_EQ(said.value_or(""), "sent to 1 players");
+    auto ticker = next_of<PTS_MARQUEE_NOTIFY_T>(c);
+    ASSERT_TRUE(ticker);
+    EXPECT_EQ(text(ticker->szMessage), "Tables 9 and 10 close at midnight.");
+
+    // The operator's call on the wallet listener: with the token, and without.
+    const std::string body = R"({"text":"The bar opens at eight."})";
+    EXPECT_EQ(http_call(ports["wallet"], http::verb::post, "/api/marquee", body).first, 401);
+    EXPECT_EQ(
+        http_call(ports["wallet"], http::verb::post, "/api/marquee", body, "Bearer Op3rator-T0ke")
+            .first,
+        401);
+    auto [os, reached] =
+        http_call(ports["wallet"], http::verb::post, "/api/marquee", body, "Bearer Op3rator-T0ken");
+    EXPECT_EQ(os, 200) << reached;
+    EXPECT_EQ(nlohmann::json::parse(reached)["players"], 1);
+    ticker = next_of<PTS_MARQUEE_NOTIFY_T>(c);
+    ASSERT_TRUE(ticker);
+    EXPECT_EQ(text(ticker->szMessage), "The bar opens at eight.");
+
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(server.log().find("Op3rator"), std::string::npos) << "the token was logged";
+
+    test::ChildProcess audit(
+        {test::built_program("server/baccarat-server"), "audit", "--db", dir.file("e2e.db")});
+    std::string audited;
+    while (auto l = audit.read_line()) {
+        audited += *l + "\n";
+    }
+    EXPECT_EQ(audit.wait_exit(), 0) << audited;
+    EXPECT_NE(audited.find("2 exchanges and 1 rewards checked"), std::string::npos) << audited;
+    test::ChildProcess recall({test::built_program("server/baccarat-server"), "recall", "--db",
+                               dir.file("e2e.db"), "--player", "alice"});
+    std::string recalled;
+    while (auto l = recall.read_line()) {
+        recalled += *l + "\n";
+    }
+    EXPECT_EQ(recall.wait_exit(), 0);
+    EXPECT_NE(recalled.find(fmt::format("exchange {} point_purchase done: -30 KVT 3000 BP",
+                                        text(opened->szTradeID))),
+              std::string::npos)
+        << recalled;
+    EXPECT_NE(recalled.find("token_gain done: 10 KVT -1000 BP"), std::string::npos) << recalled;
+    EXPECT_NE(recalled.find("reward attendance "), std::string::npos) << recalled;
 }
 
 TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {

@@ -37,6 +37,13 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.starting_points, def.starting_points);
     EXPECT_EQ(shipped.starting_tokens, def.starting_tokens);
     EXPECT_EQ(shipped.request_expiry_seconds, def.request_expiry_seconds);
+    EXPECT_EQ(shipped.events_attendance_points, def.events_attendance_points);
+    EXPECT_EQ(shipped.events_bet_mission_points, def.events_bet_mission_points);
+    EXPECT_EQ(shipped.events_day_offset_minutes, def.events_day_offset_minutes);
+    EXPECT_EQ(shipped.events_period_start, def.events_period_start);
+    EXPECT_EQ(shipped.events_period_days, def.events_period_days);
+    EXPECT_EQ(shipped.big_win_points, def.big_win_points);
+    EXPECT_TRUE(shipped.operator_token.empty());
     EXPECT_EQ(shipped.published_build, def.published_build);
     ASSERT_EQ(shipped.notices.size(), def.notices.size());
     EXPECT_EQ(shipped.notices[0].message, def.notices[0].message);
@@ -96,6 +103,11 @@ TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
         {"[[feeds.notice]]\nmessage = \"two\\nlines\"\n", {}, "feeds.notice"},
         {"[[feeds.notice]]\ncolour = 1\n", {}, "feeds.notice"},
         {"[listen\n", {}, "line 1"},
+        {"", {"events.period_start=\"2026-02-30\""}, "events.period_start"},
+        {"", {"events.period_days=0"}, "events.period_days"},
+        {"", {"events.day_offset_minutes=900"}, "events.day_offset_minutes"},
+        {"", {"operator.token=\"two words\""}, "operator.token"},
+        {"", {"wallet.request_expiry_seconds=0"}, "wallet.request_expiry_seconds"},
     };
     test::TempDir dir;
     for (const auto& c : cases) {

@@ -1,18 +1,23 @@
 // The server as a process: players bet through the network, the server is killed in the middle
 // of their coup, and the next start must give every stake back with the audit clean.
 
+#include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/net/BeastWebSocketClient.h"
 #include "server/AccountStore.h"
+#include "server/EventDesk.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "tools/swarm/SwarmPlayer.h"
@@ -135,7 +140,8 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
 }
 
-// The load generator's own program, briefly: every player logs in, sits, bets and is answered.
+// The load generator's own program, briefly: every player logs in, sits, bets and is answered;
+// the store stays consistent and the event rankings equal those of the recalled coups.
 TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     test::TempDir dir("bac-server-test");
     const std::string db = dir.file("s.db");
@@ -150,6 +156,71 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
     EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
     EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
+
+    // The event rankings the server reads back from its store equal what the players' recalled
+    // coups give: profit = credited - stakes, runs of coups won.
+    ServerSettings settings;
+    settings.events_period_start = "2020-01-01";
+    settings.events_period_days = 36'600;
+    AccountStore store(db);
+    DefaultTables tables;
+    WalletSimulator wallet(true, 0.0);
+    ServerContext ctx{settings, store, wallet, tables, {}};
+    EventDesk events(ctx, store);
+    events.start();
+    const auto got = events.rankings();
+    EventDesk::Rankings want;
+    const std::regex line(
+        R"(^coup \d+ .* (\w+): cards .* stakes PP (\d+) P (\d+) T (\d+) B (\d+) BP (\d+) )"
+        R"(credited (\d+)$)");
+    SQLite::Statement names(store.db(), "SELECT id, name FROM accounts ORDER BY id");
+    while (names.executeStep()) {
+        const std::string name = names.getColumn(1).getString();
+        std::string out;
+        ASSERT_EQ(run({program(), "recall", "--db", db, "--player", name, "--limit", "1000"}, &out),
+                  0);
+        std::vector<std::pair<int64_t, int64_t>> coups;  // staked, credited; newest first
+        std::istringstream lines(out);
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (std::regex_match(l, m, line) && m[1] == "settled") {
+                int64_t staked = 0;
+                for (int i = 2; i <= 6; ++i) {
+                    staked += std::stoll(m[i]);
+                }
+                coups.emplace_back(staked, std::stoll(m[7]));
+            }
+        }
+        int64_t profit = 0, run_length = 0, best = 0;
+        for (auto it = coups.rbegin(); it != coups.rend(); ++it) {
+            profit += it->second - it->first;
+            run_length = it->second > it->first ? run_length + 1 : 0;
+            best = std::max(best, run_length);
+        }
+        const int64_t id = names.getColumn(0).getInt64();
+        if (profit > 0) {
+            want.profit.push_back({id, name, profit});
+        }
+        if (best > 0) {
+            want.runs.push_back({id, name, best});
+        }
+    }
+    for (auto* v : {&want.profit, &want.runs}) {
+        std::sort(v->begin(), v->end(), [](const auto& a, const auto& b) {
+            return a.value != b.value ? a.value > b.value : a.account_id < b.account_id;
+        });
+    }
+    ASSERT_FALSE(want.runs.empty());
+    ASSERT_EQ(got.profit.size(), want.profit.size());
+    ASSERT_EQ(got.runs.size(), want.runs.size());
+    for (size_t i = 0; i < got.profit.size(); ++i) {
+        EXPECT_EQ(std::tie(got.profit[i].name, got.profit[i].value),
+                  std::tie(want.profit[i].name, want.profit[i].value));
+    }
+    for (size_t i = 0; i < got.runs.size(); ++i) {
+        EXPECT_EQ(std::tie(got.runs[i].name, got.runs[i].value),
+                  std::tie(want.runs[i].name, want.runs[i].value));
+    }
 }
 
 }  // namespace

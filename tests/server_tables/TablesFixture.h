@@ -31,6 +31,11 @@ inline ServerSettings tables_settings() {
     return s;
 }
 
+// The text of a record's field.
+inline std::string text_of(std::span<const uint8_t> field) {
+    return DataManager::ByteToString_Euckr(field).value_or("<bad>");
+}
+
 // A table message of this game code, or nullopt.
 inline bool is_game(const Body& b, uint8_t code) {
     return b.size() >= 2 && b[0] == bp::PTS_GAME_BCR_PROTOCOL && b[1] == code;

@@ -1,7 +1,8 @@
 #pragma once
 // One game connection whose other end is the client's own transport, joined in memory and
-// logged in, for programs that drive the server's receive path with many frames: every body
-// sent is framed, sequenced and scrambled as the client does it.
+// logged in, with the exchange, the events and the ticker beside it, for programs that drive the
+// server's receive path with many frames: every body sent is framed, sequenced and scrambled as
+// the client does it.
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,10 @@
 
 #include "platform/headless/MemoryWebSocket.h"
 #include "protocol/SessionRecords.h"
+#include "server/EventDesk.h"
+#include "server/ExchangeDesk.h"
 #include "server/GameSession.h"
+#include "server/Marquee.h"
 #include "transport/CMarshal.h"
 #include "transport/WebGameSocket.h"
 
@@ -31,7 +35,16 @@ struct LoopbackSession {
         : store(":memory:"),
           wallet(true, 0.0),
           ctx{server::ServerSettings{}, store, wallet, tables, {}},
+          exchanges(store),
+          exchange(ctx, exchanges),
+          events(ctx, store),
+          marquee(ctx, store.db()),
           session(ctx, output, 1, "loopback") {
+        ctx.exchange = &exchange;
+        ctx.events = &events;
+        ctx.marquee = &marquee;
+        ctx.coup_watchers = {&events, &marquee};
+        events.start();
         auto mem = std::make_unique<platform::MemoryWebSocket>();
         socket = mem.get();
         client.set_socket(std::move(mem));
@@ -65,6 +78,10 @@ struct LoopbackSession {
     server::WalletSimulator wallet;
     server::DefaultTables tables;
     server::ServerContext ctx;
+    server::ExchangeStore exchanges;
+    server::ExchangeDesk exchange;
+    server::EventDesk events;
+    server::Marquee marquee;
     LastMessage output;
     server::GameSession session;
     WebGameSocket client;
