@@ -263,7 +263,8 @@ int main(int argc, char** argv) {
     auto* marquee_cmd = app.add_subcommand(
         "marquee",
         "Send a ticker message to every player of the server running on that database; exit "
-        "status 0 once it went out, 1 when no server took it within 3 s");
+        "status 0 once it went out, 1 when no server took it within 3 s (it is withdrawn), 2 a "
+        "bad text or database");
     marquee_cmd->add_option("--db", db, "The running server's database")
         ->required()
         ->check(CLI::ExistingFile);
