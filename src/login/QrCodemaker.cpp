@@ -26,6 +26,8 @@ using Kind = ui::PopupMamager::POPUPTYPE;
 namespace {
 
 constexpr const char* kInstallWallet = "install Zelmora wallet!!";
+constexpr const char* kLocalWalletGuide =
+    "{}\nLocal wallet simulator: it approves by itself in auto mode; in manual mode, approve on {}";
 
 // Identifiers must arrive whole: a text that does not decode is refused, not guessed at.
 template <std::size_t N>
@@ -58,6 +60,8 @@ bool QrCodemaker::on_android() const {
 }
 
 void QrCodemaker::awake() {
+    if (labelGuide)
+        guide_text_ = labelGuide->text();
     Ref<QrCodemaker> self(this);
     if (delClose) {
         delClose->SetInputDelegate([self](Node* obj) {
@@ -114,6 +118,11 @@ void QrCodemaker::show_request_panel() {
         objWebGl->set_active(true);
     if (objAndroid)
         objAndroid->set_active(false);
+    if (!labelGuide)
+        return;
+    // Read at each request: the program sets the endpoints after the scene is built.
+    const auto page = WalletLinkData::Inst(scene()).addresses().local_wallet_page();
+    labelGuide->set_text(page ? fmt::format(kLocalWalletGuide, guide_text_, *page) : guide_text_);
 }
 
 void QrCodemaker::open(const std::string& url) {
@@ -465,6 +474,7 @@ const platform::FieldTable& QrCodemaker::field_table() {
         BAC_FIELDS(QrCodemaker, m_QrTexture, objWebGl, objAndroid),
         field<&QrCodemaker::delClose>("delClose").path("BtnClose"),
         field<&QrCodemaker::delDown>("delDown").path("BtnDown"),
+        field<&QrCodemaker::labelGuide>("labelGuide").path("objWebGl/LabelGuide"),
     };
     return table;
 }

@@ -14,6 +14,7 @@
 #include "platform/CallbackList.h"
 #include "platform/Component.h"
 #include "platform/Image.h"
+#include "platform/Label.h"
 #include "platform/UIButtonDelegate.h"
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
@@ -57,6 +58,9 @@ class QrCodemaker : public platform::Cloneable<QrCodemaker, platform::Behaviour>
     std::string m_strCallTradeID;
     platform::Ref<platform::Node> objWebGl;
     platform::Ref<platform::Node> objAndroid;
+    // The line under the code. With the wallet simulator of this machine as the wallet service
+    // it also says how the simulator approves (there is no wallet app to scan with).
+    platform::Ref<platform::Label> labelGuide;
     CALLEVENT m_callType = CALLEVENT::LOGIN;
     Host host;
 
@@ -119,6 +123,7 @@ class QrCodemaker : public platform::Cloneable<QrCodemaker, platform::Behaviour>
     // The close and download buttons; bound to CloaseQR and DownZelmora as the pop-up wakes.
     platform::Ref<platform::UIButtonDelegate> delClose;
     platform::Ref<platform::UIButtonDelegate> delDown;
+    std::string guide_text_;  // the scene's own text of labelGuide
 };
 
 }  // namespace bac::login

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <cctype>
 #include <initializer_list>
 #include <vector>
 
@@ -149,6 +150,31 @@ std::string WalletAddress::qr_wallet_login() const {
 
 std::string WalletAddress::wallet_store_page() const {
     return m_settings.store_origin + "/store/apps/details?id=com.tovana.zelmora.v3&pli=1";
+}
+
+std::optional<std::string> WalletAddress::local_wallet_page() const {
+    const std::string_view origin = m_settings.wallet_origin;
+    const auto scheme_end = origin.find("://");
+    if (scheme_end == std::string_view::npos)
+        return std::nullopt;
+    std::string_view authority = origin.substr(scheme_end + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority = authority.substr(at + 1);
+    std::string host;
+    if (authority.starts_with('[')) {
+        host = authority.substr(0, authority.find(']') + 1);
+    } else {
+        host = authority.substr(0, authority.find(':'));
+    }
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const bool ipv4_loopback =
+        host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string::npos;
+    const bool loopback = host == "localhost" || host == "[::1]" || ipv4_loopback;
+    if (!loopback)
+        return std::nullopt;
+    return std::string(origin.substr(0, scheme_end + 3)) + std::string(authority) + "/";
 }
 
 }  // namespace bac::login

@@ -43,6 +43,10 @@ class WalletAddress {
     std::string qr_wallet_login() const;
     // The wallet app's page in the store, as the QR pop-up's download button opens it.
     std::string wallet_store_page() const;
+    // The wallet service's own page when the service runs on this machine (a loopback host:
+    // the reference server's wallet simulator, which lists the requests waiting for approval);
+    // nullopt for a wallet service elsewhere.
+    std::optional<std::string> local_wallet_page() const;
 
     // Every byte but the unreserved ones (letters, digits, "-", ".", "_", "~") as %XX.
     static std::string percent_encode(std::string_view value);

@@ -248,3 +248,41 @@ TEST(QrPopup, DownloadButtonOpensTheStorePage) {
     EXPECT_EQ(s.env.urls.urls(), std::vector<std::string>{"http://store.test/store/apps/details?"
                                                           "id=com.tovana.zelmora.v3&pli=1"});
 }
+
+// The reference server's wallet simulator has no app to scan with: the line under the code says
+// how it approves and where its page is, for a wallet service on this machine only.
+TEST(QrPopup, TheGuideNamesTheWalletSimulatorOfThisMachine) {
+    constexpr const char* kGuide = "Scan with the wallet app";
+    const struct {
+        const char* origin;
+        const char* page;  // nullptr: the scene's guide alone
+    } cases[] = {
+        {"http://127.0.0.1:15092", "http://127.0.0.1:15092/"},
+        {"http://LOCALHOST:8080/wallet", "http://LOCALHOST:8080/"},
+        {"http://[::1]:9000", "http://[::1]:9000/"},
+        {"http://user@127.0.0.2", "http://127.0.0.2/"},
+        {"https://wallet.test", nullptr},
+        {"https://127.0.0.1.example.com", nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.origin);
+        LoginScene s;
+        login::WalletLinkData::Inst(s.env.scene).settings.wallet.wallet_origin = k.origin;
+        for (CALLEVENT wait : {CALLEVENT::LOGIN, CALLEVENT::CREATENFT}) {
+            if (wait == CALLEVENT::LOGIN)
+                s.qr().recvQidResult(qid_ok("Q-1"));
+            else
+                s.qr().MetaCreateNFTReq(wait, "{}", "");
+            const std::string guide =
+                s.env.at("PanelQR/objWebGl/LabelGuide").get<platform::Label>()->text();
+            if (k.page) {
+                EXPECT_EQ(guide, std::string(kGuide) +
+                                     "\nLocal wallet simulator: it approves by itself in auto "
+                                     "mode; in manual mode, approve on " +
+                                     k.page);
+            } else {
+                EXPECT_EQ(guide, kGuide);
+            }
+        }
+    }
+}
