@@ -26,8 +26,9 @@ using Kind = ui::PopupMamager::POPUPTYPE;
 namespace {
 
 constexpr const char* kInstallWallet = "install Zelmora wallet!!";
+// Short lines of their own: the pop-up is narrow and the address is long.
 constexpr const char* kLocalWalletGuide =
-    "{}\nLocal wallet simulator: it approves by itself in auto mode; in manual mode, approve on {}";
+    "{}\nLocal wallet simulator: approves by\nitself in auto mode; in manual mode\napprove on {}";
 
 // Identifiers must arrive whole: a text that does not decode is refused, not guessed at.
 template <std::size_t N>

@@ -277,8 +277,8 @@ TEST(QrPopup, TheGuideNamesTheWalletSimulatorOfThisMachine) {
                 s.env.at("PanelQR/objWebGl/LabelGuide").get<platform::Label>()->text();
             if (k.page) {
                 EXPECT_EQ(guide, std::string(kGuide) +
-                                     "\nLocal wallet simulator: it approves by itself in auto "
-                                     "mode; in manual mode, approve on " +
+                                     "\nLocal wallet simulator: approves by\nitself in auto "
+                                     "mode; in manual mode\napprove on " +
                                      k.page);
             } else {
                 EXPECT_EQ(guide, kGuide);
