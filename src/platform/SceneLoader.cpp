@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <map>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace bac::platform {
 
@@ -62,6 +64,23 @@ std::optional<std::string> read_text(const std::filesystem::path& path, std::str
 json parse(std::string_view text) {
     return json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false,
                        /*ignore_comments=*/true);
+}
+
+// Walked without recursion, so that a file nested a million levels deep is refused rather than
+// overflowing the stack of whatever copies or walks it next.
+bool deeper_than(const json& doc, int limit) {
+    std::vector<std::pair<const json*, int>> todo{{&doc, 1}};
+    while (!todo.empty()) {
+        auto [j, depth] = todo.back();
+        todo.pop_back();
+        if (!j->is_structured())
+            continue;
+        if (depth > limit)
+            return true;
+        for (const auto& v : *j)
+            todo.emplace_back(&v, depth + 1);
+    }
+    return false;
 }
 
 // Definitions are node entries that other entries "use" with their own name, place and
@@ -324,6 +343,9 @@ std::optional<std::string> SceneLoader::expand_text(std::string_view text,
         return src + ": not valid JSON";
     if (!doc.is_object())
         return src + ": the top level must be an object";
+    if (deeper_than(doc, SceneLoader::kMaxJsonDepth))
+        return src + ": values nested deeper than " + std::to_string(SceneLoader::kMaxJsonDepth) +
+               " levels";
     std::string err;
     if (!check_keys(doc, {"include", "define", "sprites", "paths", "templates", "nodes"}, err))
         return src + ": " + err;
@@ -344,6 +366,9 @@ std::optional<std::string> SceneLoader::expand_text(std::string_view text,
             json lib = parse(inc_text);
             if (lib.is_discarded() || !lib.is_object())
                 return name + ": not a JSON object";
+            if (deeper_than(lib, SceneLoader::kMaxJsonDepth))
+                return name + ": values nested deeper than " +
+                       std::to_string(SceneLoader::kMaxJsonDepth) + " levels";
             if (!check_keys(lib, {"define"}, err))
                 return name + ": an included file holds definitions only: " + err;
             if (auto d = lib.find("define"); d != lib.end() && !ex.define(*d, name))

@@ -20,6 +20,9 @@ class SceneLoader {
   public:
     // Deepest nesting of nodes a file may have.
     static constexpr int kMaxDepth = 64;
+    // Deepest nesting of JSON values (arrays and objects) a file may have: far more than 64
+    // levels of nodes need, few enough that copying and walking a value stays cheap.
+    static constexpr int kMaxJsonDepth = 200;
     // Deepest chain of definitions using definitions.
     static constexpr int kMaxUseDepth = 16;
     // What expanding the definitions of one file may copy, in JSON values: far above any real

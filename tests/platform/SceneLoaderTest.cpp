@@ -210,6 +210,14 @@ TEST(SceneLoader, DeepNestingIsAnErrorNotACrash) {
     auto err = SceneLoader(reg).load_text(scene, text);
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("deeper"), std::string::npos);
+
+    // A value nested far deeper than any walk over it could recurse, in a parameter.
+    const int levels = 100000;
+    const std::string deep = std::string(levels, '[') + std::string(levels, ']');
+    err = SceneLoader(reg).load_text(
+        scene, R"({"define": {"d": {"params": {"p": )" + deep + R"(}}}, "nodes": []})");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("values nested deeper"), std::string::npos) << *err;
 }
 
 TEST(SceneLoader, MissingFileIsAnError) {
