@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <charconv>
+#include <optional>
 
 #include "login/MetaRequest.h"
 #include "login/WalletLinkData.h"
@@ -237,34 +238,38 @@ void QrCodemaker::send_record(const T& record) {
     host.send(CMarshal::getByteFromObject(record));
 }
 
-void QrCodemaker::CheckLogin() {
-    PTQRLOGIN_CHECK check;
-    const TextStatus st = DataManager::StringToByte_Euckr(myinfo().strQid, check.szQID);
+namespace {
+
+// A poll carrying the identifier in its text field; empty, with a warning that starts with
+// `what`, when the identifier does not fit the field.
+template <Record T, std::size_t N>
+std::optional<T> poll_of(Text<N> T::*field, const std::string& id, const char* what) {
+    T check;
+    const TextStatus st = DataManager::StringToByte_Euckr(id, check.*field);
     if (st != TextStatus::Ok) {
-        spdlog::warn("login poll not sent: QID {}", to_string(st));
-        return;
+        spdlog::warn("{} {}", what, to_string(st));
+        return std::nullopt;
     }
-    send_record(check);
+    return check;
+}
+
+}  // namespace
+
+void QrCodemaker::CheckLogin() {
+    if (auto check = poll_of(&PTQRLOGIN_CHECK::szQID, myinfo().strQid, "login poll not sent: QID"))
+        send_record(*check);
 }
 
 void QrCodemaker::CheckPoint() {
-    PTPOINTBUYFINISH check;
-    const TextStatus st = DataManager::StringToByte_Euckr(m_strCallTradeID, check.szTradeID);
-    if (st != TextStatus::Ok) {
-        spdlog::warn("point purchase poll not sent: trade id {}", to_string(st));
-        return;
-    }
-    send_record(check);
+    if (auto check = poll_of(&PTPOINTBUYFINISH::szTradeID, m_strCallTradeID,
+                             "point purchase poll not sent: trade id"))
+        send_record(*check);
 }
 
 void QrCodemaker::CheckCreateNFT() {
-    PTNFT_CHECK_MINT_QR_REQ check;
-    const TextStatus st = DataManager::StringToByte_Euckr(m_strCallTradeID, check.szTradeID);
-    if (st != TextStatus::Ok) {
-        spdlog::warn("mint poll not sent: trade id {}", to_string(st));
-        return;
-    }
-    send_record(check);
+    if (auto check = poll_of(&PTNFT_CHECK_MINT_QR_REQ::szTradeID, m_strCallTradeID,
+                             "mint poll not sent: trade id"))
+        send_record(*check);
 }
 
 void QrCodemaker::CheckBurnNFT() {

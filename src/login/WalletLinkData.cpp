@@ -7,16 +7,14 @@
 namespace bac::login {
 
 WalletLinkData& WalletLinkData::Inst(platform::Scene& scene) {
-    auto& instance = platform::host_component_cache<WalletLinkData>(scene);
-    if (WalletLinkData* d = instance.get())
-        return *d;
-    // A scene file may already carry it; only a host without one gets a fresh component.
-    if (platform::Node* host = scene.find(kHost))
-        if (auto* d = host->get<WalletLinkData>()) {
-            instance = platform::Ref<WalletLinkData>(d);
-            return *d;
-        }
-    return *platform::find_or_create_host_component<WalletLinkData>(scene, kHost);
+    return *platform::cached_or<WalletLinkData>(scene, [&] {
+        // A scene file may already carry it; only a host without one gets a fresh component.
+        platform::Node* host = scene.find(kHost);
+        if (!host)
+            host = &scene.create_root(kHost);
+        WalletLinkData* d = host->get<WalletLinkData>();
+        return d ? d : &host->add<WalletLinkData>();
+    });
 }
 
 }  // namespace bac::login

@@ -35,33 +35,39 @@ void forget_host_component(const T& component) {
         instance.reset();
 }
 
+// The cached instance, or what `take()` yields (cached in its turn) when the cache is empty.
+template <class T, class Take>
+T* cached_or(Scene& scene, Take take) {
+    Ref<T>& instance = host_component_cache<T>(scene);
+    if (T* t = instance.get())
+        return t;
+    instance = Ref<T>(take());
+    return instance.get();
+}
+
 // For services that belong to a scene object ("SingletonGame", "Singleton"): takes the
 // component the host already carries; never creates anything. Throws SingletonHostMissing
 // when there is no host; nullptr when the host lacks the component.
 template <class T>
 T* find_host_component(Scene& scene, std::string_view host) {
-    Ref<T>& instance = host_component_cache<T>(scene);
-    if (T* t = instance.get())
-        return t;
-    Node* n = scene.find(host);
-    if (!n)
-        throw SingletonHostMissing(host);
-    instance = Ref<T>(n->get<T>());
-    return instance.get();
+    return cached_or<T>(scene, [&] {
+        Node* n = scene.find(host);
+        if (!n)
+            throw SingletonHostMissing(host);
+        return n->get<T>();
+    });
 }
 
 // For services made on demand ("__Singleton", "_Singleton"): finds the host or makes a root
 // object of that name, then adds a fresh component, even when the host already has one.
 template <class T>
 T* find_or_create_host_component(Scene& scene, std::string_view host) {
-    Ref<T>& instance = host_component_cache<T>(scene);
-    if (T* t = instance.get())
-        return t;
-    Node* n = scene.find(host);
-    if (!n)
-        n = &scene.create_root(std::string(host));
-    instance = Ref<T>(&n->add<T>());
-    return instance.get();
+    return cached_or<T>(scene, [&] {
+        Node* n = scene.find(host);
+        if (!n)
+            n = &scene.create_root(std::string(host));
+        return &n->add<T>();
+    });
 }
 
 }  // namespace bac::platform

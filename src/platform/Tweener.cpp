@@ -344,7 +344,7 @@ void Tweener::complete(Tween& t) {
         t.on_complete();
 }
 
-void Tweener::sync(double at) {
+void Tweener::sync(double at, bool report) {
     for (std::size_t i = 0; i < tweens_.size(); ++i) {
         Tween& t = *tweens_[i];
         if (t.dead || !t.started)
@@ -353,7 +353,7 @@ void Tweener::sync(double at) {
             t.dead = true;
             continue;
         }
-        apply(t, at, false);
+        apply(t, at, report);
     }
 }
 
@@ -386,7 +386,7 @@ void Tweener::advance(double dt) {
             break;
         const double at = std::max(now_, next->due());
         if (at > now_)
-            sync(at);
+            sync(at, false);
         now_ = at;
         if (!next->started) {
             start(*next);
@@ -395,16 +395,7 @@ void Tweener::advance(double dt) {
         }
     }
     now_ = target;
-    for (std::size_t i = 0; i < tweens_.size(); ++i) {
-        Tween& t = *tweens_[i];
-        if (t.dead || !t.started)
-            continue;
-        if (node_gone(t)) {
-            t.dead = true;
-            continue;
-        }
-        apply(t, now_, true);
-    }
+    sync(now_, true);
     std::erase_if(tweens_, [](auto& t) { return t->dead; });
     advancing_ = false;
 }

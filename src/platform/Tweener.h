@@ -94,7 +94,8 @@ class Tweener {
     void start(Tween& t);
     void apply(Tween& t, double at, bool report);
     void complete(Tween& t);
-    void sync(double at);
+    // Every running tween at time `at`; `report` runs their update callbacks.
+    void sync(double at, bool report);
 
     std::vector<std::unique_ptr<Tween>> tweens_;
     double now_ = 0;
