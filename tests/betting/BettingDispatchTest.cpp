@@ -26,11 +26,6 @@ using platform::Label;
 using platform::Toggle;
 
 struct Client : test::ClientScene {
-    template <Record T>
-    void serve(const T& rec) {
-        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
-        env.step(1.0 / 60);
-    }
     std::string text(const std::string& path) const { return env.at(path).get<Label>()->text(); }
     BChipAniManager& chips() { return *env.at("PanelRoom/chipAniManager").get<BChipAniManager>(); }
 };
@@ -59,10 +54,7 @@ TEST(BettingDispatch, SceneChipsCarryTheirValuesInOneGroupAndPositionsTheirIndex
 
 TEST(BettingDispatch, AnswersForTheOpenTableReachTheScreenAndOthersAreDropped) {
     Client c;
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = 3;
-    in.nResult = 1;
-    c.serve(in);
+    c.sit_at(3);
     ASSERT_EQ(c.room->m_iTableNo, 3);
 
     PTGAME_BET_RESULT bet;

@@ -14,17 +14,6 @@ namespace bac {
 namespace {
 
 struct SeatedClient : test::ClientScene {
-    template <Record T>
-    void serve(const T& rec) {
-        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
-        env.step(1.0 / 60);
-    }
-    void sit_at(int table) {
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = static_cast<std::uint8_t>(table);
-        in.nResult = 1;
-        serve(in);
-    }
     void bet_accepted(int table, int pos, std::int64_t money) {
         PTGAME_BET_RESULT bet;
         bet.byTableNo = static_cast<std::uint8_t>(table);

@@ -29,6 +29,17 @@ PTQID_RESULT qid_ok(const std::string& qid) {
     return r;
 }
 
+// The server's answer to a mint request of the skin "Red Dealer".
+PTNFT_ITEM_MINT_QR_RESULT mint_ok() {
+    PTNFT_ITEM_MINT_QR_RESULT mint;
+    mint.nResult = 1;
+    put(mint.szTradeID, "M-1");
+    put(mint.szImageHash, "img");
+    put(mint.szMetaHash, "meta");
+    put(mint.szName, "Red Dealer");
+    return mint;
+}
+
 struct RealQr : LoginScene {
     net::QrCodegenEncoder encoder;
     explicit RealQr(PlatformKind kind = PlatformKind::Desktop) : LoginScene(kind) {
@@ -120,16 +131,10 @@ TEST(QrPopup, ExpiryClosesAfter180SecondsAndAMintWaitAsksForTheInventory) {
     for (CALLEVENT type : {CALLEVENT::LOGIN, CALLEVENT::CREATENFT}) {
         LoginScene s;
         s.env.step(1.0 / 60);
-        PTNFT_ITEM_MINT_QR_RESULT mint;
-        mint.nResult = 1;
-        put(mint.szTradeID, "M-1");
-        put(mint.szImageHash, "img");
-        put(mint.szMetaHash, "meta");
-        put(mint.szName, "Red Dealer");
         if (type == CALLEVENT::LOGIN)
             s.qr().recvQidResult(qid_ok("Q"));
         else
-            s.qr().recvMintQrResult(mint);
+            s.qr().recvMintQrResult(mint_ok());
         s.env.run_for(179);
         EXPECT_TRUE(s.env.at("PanelQR").active_self());
         s.env.run_for(2);
@@ -189,13 +194,7 @@ TEST(QrPopup, MintOnAndroidOpensTheAddressWithoutSpacesAndShowsTheNameInTheCode)
     LoginScene s(PlatformKind::Android);
     s.env.android.installed_packages = {"com.tovana.zelmora"};
     s.env.step(1.0 / 60);
-    PTNFT_ITEM_MINT_QR_RESULT mint;
-    mint.nResult = 1;
-    put(mint.szTradeID, "M-1");
-    put(mint.szImageHash, "img");
-    put(mint.szMetaHash, "meta");
-    put(mint.szName, "Red Dealer");
-    s.qr().recvMintQrResult(mint);
+    s.qr().recvMintQrResult(mint_ok());
     ASSERT_FALSE(s.env.qr.texts.empty());
     EXPECT_EQ(nlohmann::json::parse(s.env.qr.texts.back())["name"], "Red Dealer");
     EXPECT_EQ(s.env.urls.urls().back(),

@@ -10,6 +10,7 @@
 #include "platform/headless/HeadlessEnv.h"
 #include "support/SourcePath.h"
 #include "table/BRoom.h"
+#include "transport/CMarshal.h"
 
 namespace bac::test {
 
@@ -31,6 +32,25 @@ struct ClientScene {
         game = core::BBacaraGame::Inst(env.scene);
         room = BRoom::Find(env.scene);
         env.step(1.0 / 60);
+    }
+
+    // A server message straight into the controller's channel dispatch.
+    template <Record T>
+    void deliver(const T& rec) {
+        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
+    }
+    // The same, then one frame.
+    template <Record T>
+    void serve(const T& rec) {
+        deliver(rec);
+        env.step(1.0 / 60);
+    }
+    // The server's answer that seats the player at the table, delivered.
+    void sit_at(int table) {
+        PTTABLE_IN_RESULT in;
+        in.byTableNo = static_cast<std::uint8_t>(table);
+        in.nResult = 1;
+        deliver(in);
     }
 };
 

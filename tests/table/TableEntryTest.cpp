@@ -17,16 +17,6 @@ namespace {
 // The controller's scene with the table screen: what the server's messages do through the
 // channel and game dispatch, with the controller as the screen's host.
 struct Client : test::ClientScene {
-    template <Record T>
-    void serve(const T& rec) {
-        game->ReceiveChannelPacket(CMarshal::getByteFromObject(rec));
-    }
-    void sit_at(uint8_t no) {
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = no;
-        in.nResult = 1;
-        serve(in);
-    }
     bool shown() const { return env.at("PanelRoom").active_self(); }
     std::string header() const {
         return env.at("PanelRoom/roomTop/labelNo").get<platform::Label>()->text();
@@ -45,11 +35,11 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     PTTABLE_IN_RESULT in;
     in.byTableNo = 3;
     in.nResult = 0;
-    c.serve(in);
+    c.deliver(in);
     EXPECT_FALSE(c.shown()) << "a refused entry changes nothing";
     in.nResult = 1;
     c.game->m_MyInfo.fMyCurrentGameMoney = 25000;
-    c.serve(in);
+    c.deliver(in);
     EXPECT_TRUE(c.shown());
     EXPECT_EQ(c.room->GetRoomNo(), 3);
     EXPECT_EQ(&c.room->GetMyInfo(), &c.game->m_MyInfo);
@@ -60,28 +50,28 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     other.byTableNo = 4;
     other.byGAmeState = 2;
     other.nBetRemainTime = 9000;
-    c.serve(other);
+    c.deliver(other);
     EXPECT_EQ(c.header(), "") << "another table's snapshot is dropped";
     EXPECT_FALSE(c.room->countDown);
 
     PTGAME_PLAY_BET_START start;
     start.byTableNo = 3;
     start.sRemainTime = 5000;
-    c.serve(start);
+    c.deliver(start);
     ASSERT_TRUE(c.room->countDown);
     EXPECT_EQ(c.room->countDown->m_EventEndTime, c.env.clock.wall_seconds() + 5);
 
     c.env.sound.clear();
     PTGAME_PLAY_BET_END end;
     end.byTableNo = 3;
-    c.serve(end);
+    c.deliver(end);
     PTGAME_PLAY_START cards;
     cards.byTableNo = 3;
     cards.sRemainCard = 200;
     cards.cardInfo = {0, 0x13, 0x22, 0x33, 0x43, 0};
     int results = 0;
     c.room->onShowResult.add([&] { ++results; });
-    c.serve(cards);
+    c.deliver(cards);
     c.env.run_for(10);
     EXPECT_EQ(results, 1);
     EXPECT_EQ(c.env.at("PanelRoom/roomTop/labelREmainCard").get<platform::Label>()->text(), "200")
@@ -91,10 +81,10 @@ TEST(TableEntry, EnterPlayAndLeaveThroughTheController) {
     PTTABLE_OUT_RESULT out;
     out.byTableNo = 4;
     out.nResult = 1;
-    c.serve(out);
+    c.deliver(out);
     EXPECT_TRUE(c.shown()) << "leaving another table does not close this one";
     out.byTableNo = 3;
-    c.serve(out);
+    c.deliver(out);
     EXPECT_FALSE(c.shown());
     EXPECT_FALSE(c.room->roomCardMove);
 }
@@ -105,20 +95,20 @@ TEST(TableEntry, MessagesStillInFlightAfterLeavingDoNotReachTheHiddenTable) {
     PTTABLE_OUT_RESULT out;
     out.byTableNo = 3;
     out.nResult = 1;
-    c.serve(out);
+    c.deliver(out);
     ASSERT_FALSE(c.shown());
     c.env.sound.clear();
 
     PTGAME_PLAY_BET_START start;
     start.byTableNo = 3;
     start.sRemainTime = 5000;
-    c.serve(start);
+    c.deliver(start);
     PTGAME_PLAY_SHUFFLE shuffle;
     shuffle.byTableNo = 3;
-    c.serve(shuffle);
+    c.deliver(shuffle);
     PTGAME_PLAY_BET_END end;
     end.byTableNo = 3;
-    c.serve(end);
+    c.deliver(end);
     c.env.run_for(3);
     EXPECT_FALSE(c.room->countDown);
     EXPECT_TRUE(c.env.sound.played().empty());
@@ -130,8 +120,8 @@ TEST(TableEntry, TheTablesEventMessagesAreDumpedWithoutClaimingAMissingScreen) {
     test::LogCapture log;
     PTGAME_EVENT_BETMISSION_RESULT mission;
     mission.byTableNo = 3;
-    c.serve(mission);
-    c.serve(PTS_MARQUEE_NOTIFY_T{});
+    c.deliver(mission);
+    c.deliver(PTS_MARQUEE_NOTIFY_T{});
     EXPECT_EQ(log.count("not part of this client"), 0);
     EXPECT_EQ(log.count("PTGAME_EVENT_BETMISSION_RESULT"), 1) << "the record is still dumped";
 }
