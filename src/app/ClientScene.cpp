@@ -20,14 +20,12 @@ namespace bac::app {
 
 void register_client_components(platform::ComponentRegistry& registry) {
     ui::register_ui_components(registry);
-    registry.add<session::BIndexDefind>();
-    registry.add<session::BDataInfo>();
+    registry.add<session::BIndexDefind, session::BDataInfo>();
     roads::register_road_components(registry);
     lobby::register_lobby_components(registry);
     login::register_login_components(registry);
     table::register_table_components(registry);
-    registry.add<core::BBacaraGame>();
-    registry.add<core::GameConnection>();
+    registry.add<core::BBacaraGame, core::GameConnection>();
 }
 
 void connect_client(platform::Scene& scene) {

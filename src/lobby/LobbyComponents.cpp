@@ -6,8 +6,7 @@
 namespace bac::lobby {
 
 void register_lobby_components(platform::ComponentRegistry& registry) {
-    registry.add<BLobbyList>();
-    registry.add<BLobbyListItem>();
+    registry.add<BLobbyList, BLobbyListItem>();
 }
 
 }  // namespace bac::lobby

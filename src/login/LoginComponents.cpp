@@ -9,11 +9,8 @@
 namespace bac::login {
 
 void register_login_components(platform::ComponentRegistry& registry) {
-    registry.add<LoginWebGL>();
-    registry.add<QrCodemaker>();
-    registry.add<MetaGateManager>();
-    registry.add<ForegroundServiceController>();
-    registry.add<WalletLinkData>();
+    registry.add<LoginWebGL, QrCodemaker, MetaGateManager, ForegroundServiceController,
+                 WalletLinkData>();
 }
 
 }  // namespace bac::login

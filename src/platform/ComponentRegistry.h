@@ -20,9 +20,10 @@ class ComponentRegistry {
     ComponentRegistry();
 
     void add(std::string type, Factory factory);
-    template <class T>
+    // Each of the kinds under its kType.
+    template <class... T>
     void add() {
-        add(std::string(T::kType), [] { return std::make_unique<T>(); });
+        (add(std::string(T::kType), [] { return std::make_unique<T>(); }), ...);
     }
     bool contains(std::string_view type) const { return factories_.find(type) != factories_.end(); }
     std::unique_ptr<Component> create(std::string_view type) const;

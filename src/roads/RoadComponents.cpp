@@ -11,13 +11,8 @@
 namespace bac::roads {
 
 void register_road_components(platform::ComponentRegistry& registry) {
-    registry.add<BItemHistoryOne>();
-    registry.add<BHistoryM>();
-    registry.add<BBigLoad>();
-    registry.add<BBradroad>();
-    registry.add<BChana1Road>();
-    registry.add<BChana2Road>();
-    registry.add<BChana3Road>();
+    registry.add<BItemHistoryOne, BHistoryM, BBigLoad, BBradroad, BChana1Road, BChana2Road,
+                 BChana3Road>();
 }
 
 }  // namespace bac::roads

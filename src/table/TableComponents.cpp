@@ -21,22 +21,9 @@
 namespace bac::table {
 
 void register_table_components(platform::ComponentRegistry& registry) {
-    registry.add<BRoom>();
-    registry.add<BCountDown>();
-    registry.add<BRoomTop>();
-    registry.add<BBetMoney>();
-    registry.add<BSaveBetSpriteHistory>();
-    registry.add<BPanelScoor>();
-    registry.add<BRoomCardMove>();
-    registry.add<BMove>();
-    registry.add<BChipAniManager>();
-    registry.add<BChipItem>();
-    registry.add<pathMove>();
-    registry.add<DeleyEnable>();
-    registry.add<BResultMoneyLabel>();
-    registry.add<BResultShow>();
-    registry.add<BGameResultUserList>();
-    registry.add<BBetTotalResultPos>();
+    registry.add<BRoom, BCountDown, BRoomTop, BBetMoney, BSaveBetSpriteHistory, BPanelScoor,
+                 BRoomCardMove, BMove, BChipAniManager, BChipItem, pathMove, DeleyEnable,
+                 BResultMoneyLabel, BResultShow, BGameResultUserList, BBetTotalResultPos>();
     // The chip toggles and the bet positions of the table scene carry their values as tags.
     registry.add<session::BIndexDefind>();
 }

@@ -10,12 +10,7 @@
 namespace bac::ui {
 
 void register_ui_components(platform::ComponentRegistry& registry) {
-    registry.add<PopupBase>();
-    registry.add<PoupOkCancle>();
-    registry.add<PopupMamager>();
-    registry.add<Global>();
-    registry.add<BSoundManager>();
-    registry.add<BSetDlg>();
+    registry.add<PopupBase, PoupOkCancle, PopupMamager, Global, BSoundManager, BSetDlg>();
 }
 
 }  // namespace bac::ui

@@ -36,8 +36,7 @@ struct Table {
     BChipAniManager* chips = nullptr;
     std::vector<int> effects;
     Table() {
-        env.registry.add<BChipAniManager>();
-        env.registry.add<BChipItem>();
+        env.registry.add<BChipAniManager, BChipItem>();
         env.load(kScene);
         chips = env.at("PanelRoom/chipAniManager").get<BChipAniManager>();
         chips->effectPlay = [this](int id) { effects.push_back(id); };

@@ -59,11 +59,8 @@ struct ResultRoom {
     std::vector<int> effects;
     ResultRoom() {
         ui::register_ui_components(env.registry);
-        env.registry.add<BChipAniManager>();
-        env.registry.add<BChipItem>();
-        env.registry.add<BResultMoneyLabel>();
-        env.registry.add<BGameResultUserList>();
-        env.registry.add<BBetTotalResultPos>();
+        env.registry.add<BChipAniManager, BChipItem, BResultMoneyLabel, BGameResultUserList,
+                         BBetTotalResultPos>();
         env.load(kResultScene);
         chips = env.at("PanelRoom/chipAniManager").get<BChipAniManager>();
         money = env.at("PanelRoom/LabelResultMoney").get<BResultMoneyLabel>();

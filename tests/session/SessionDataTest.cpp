@@ -46,8 +46,7 @@ TEST(SessionData, FreshRecordsAreEmptyAndResetsClearOnlyTheirFields) {
 
 TEST(SessionData, IndexTagsComeFromTheSceneFile) {
     bac::platform::HeadlessEnv env;
-    env.registry.add<BIndexDefind>();
-    env.registry.add<BDataInfo>();
+    env.registry.add<BIndexDefind, BDataInfo>();
     env.load(R"({"nodes": [{"name": "chip", "components": [
         {"type": "BIndexDefind", "iIndex": 5000}, {"type": "BDataInfo"}]}]})");
     ASSERT_NE(env.at("chip").get<BIndexDefind>(), nullptr);
