@@ -176,7 +176,7 @@ void BLobbyList::DoExit(platform::Node*) {
 }
 
 void BLobbyList::OnBackKey() {
-    if (context().platform && context().platform->kind() == platform::PlatformKind::Web) {
+    if (context().kind() == platform::PlatformKind::Web) {
         return;
     }
     Doescape();
@@ -218,7 +218,7 @@ void BLobbyList::OnCloseOkCancle(platform::Node*) {
 
 void BLobbyList::killGame(platform::Node*) {
     platform::Context& ctx = context();
-    if (ctx.platform && ctx.platform->kind() == platform::PlatformKind::Android) {
+    if (ctx.kind() == platform::PlatformKind::Android) {
         ctx.platform->quit();
         return;
     }

@@ -73,7 +73,7 @@ void LoginWebGL::awake() {
         delBtnAPK->SetInputDelegate([this](Node* obj) { OnClickZelmoraApk(obj); });
     if (delBtnFull)
         delBtnFull->SetInputDelegate([this](Node* obj) { OnClickFullScreen(obj); });
-    if (context().platform && context().platform->kind() == PlatformKind::Android)
+    if (context().kind() == PlatformKind::Android)
         RequestIgnoreBatteryOptimization();
     // TLS 1.2 at least is the HTTP backend's own floor; nothing to switch here.
     if (delBtnFull)
@@ -242,7 +242,7 @@ void LoginWebGL::CloaseNotiOk(Node*) {
 }
 
 void LoginWebGL::killGame(Node*) {
-    if (context().platform && context().platform->kind() == PlatformKind::Android) {
+    if (context().kind() == PlatformKind::Android) {
         context().platform->quit();
         return;
     }
@@ -251,7 +251,7 @@ void LoginWebGL::killGame(Node*) {
 }
 
 void LoginWebGL::OnClickLogIn(Node*) {
-    const bool web = context().platform && context().platform->kind() == PlatformKind::Web;
+    const bool web = context().kind() == PlatformKind::Web;
     if (web && contains(WebGLPlugin::GetPlatform(), "mobileweb") && !bLogin) {
         bLogin = true;  // on a phone browser the first tap only arms the page
         return;

@@ -74,8 +74,7 @@ void MetaGateManager::onDeepLinkActivated(const std::string& szUrl) {
 
 bool MetaGateManager::IsAppInstalled(const std::string& bundleID) const {
     platform::AndroidBridge* android = context().android;
-    const bool on_android =
-        context().platform && context().platform->kind() == platform::PlatformKind::Android;
+    const bool on_android = context().kind() == platform::PlatformKind::Android;
     return on_android && android && android->is_package_installed(bundleID);
 }
 
@@ -88,13 +87,19 @@ bool MetaGateManager::wallet_or_popup() {
     return false;
 }
 
-bool MetaGateManager::RunMetaApp_CreateWallet() {
+bool MetaGateManager::open_in_wallet(
+    const std::function<std::optional<std::string>(const WalletAddress&, const Myinfo&)>& address) {
     if (!wallet_or_popup())
         return false;
     const auto& data = WalletLinkData::Inst(scene());
-    if (auto url = data.addresses().create_wallet(data.myinfo); url && context().urls)
+    if (auto url = address(data.addresses(), data.myinfo); url && context().urls)
         context().urls->open_url(*url);
     return true;
+}
+
+bool MetaGateManager::RunMetaApp_CreateWallet() {
+    return open_in_wallet(
+        [](const WalletAddress& a, const Myinfo& info) { return a.create_wallet(info); });
 }
 
 bool MetaGateManager::RunQrCreate() const {
@@ -102,21 +107,14 @@ bool MetaGateManager::RunQrCreate() const {
 }
 
 bool MetaGateManager::RunMetaApp_BuyPoint(int64_t nAmount, const std::string& tradeId) {
-    if (!wallet_or_popup())
-        return false;
-    const auto& data = WalletLinkData::Inst(scene());
-    if (auto url = data.addresses().use_token(data.myinfo, nAmount, tradeId); url && context().urls)
-        context().urls->open_url(*url);
-    return true;
+    return open_in_wallet([&](const WalletAddress& a, const Myinfo& info) {
+        return a.use_token(info, nAmount, tradeId);
+    });
 }
 
 bool MetaGateManager::MetaLoginReq() {
-    if (!wallet_or_popup())
-        return false;
-    const auto& data = WalletLinkData::Inst(scene());
-    if (auto url = data.addresses().direct_login(data.myinfo); url && context().urls)
-        context().urls->open_url(*url);
-    return true;
+    return open_in_wallet(
+        [](const WalletAddress& a, const Myinfo& info) { return a.direct_login(info); });
 }
 
 void MetaGateManager::WWWPOSTLodin() {

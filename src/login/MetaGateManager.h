@@ -4,6 +4,8 @@
 // handled on the first frame on which the game controller has set `send`.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -11,6 +13,9 @@
 #include "platform/Component.h"
 
 namespace bac::login {
+
+class WalletAddress;
+struct Myinfo;
 
 class MetaGateManager : public platform::Cloneable<MetaGateManager, platform::Behaviour> {
   public:
@@ -37,6 +42,10 @@ class MetaGateManager : public platform::Cloneable<MetaGateManager, platform::Be
 
   private:
     bool wallet_or_popup();
+    // Opens the wallet address when the wallet app is installed (else says it is missing);
+    // whether it is installed.
+    bool open_in_wallet(const std::function<std::optional<std::string>(const WalletAddress&,
+                                                                       const Myinfo&)>& address);
     bool start_link_read_ = false;
     std::string pending_start_link_;
 };

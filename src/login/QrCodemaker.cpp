@@ -58,7 +58,7 @@ Myinfo& QrCodemaker::myinfo() const {
 }
 
 bool QrCodemaker::on_android() const {
-    return context().platform && context().platform->kind() == PlatformKind::Android;
+    return context().kind() == PlatformKind::Android;
 }
 
 void QrCodemaker::awake() {
@@ -162,7 +162,7 @@ void QrCodemaker::not_installed() {
 void QrCodemaker::MetaLoginReq(const std::string& strData, CALLEVENT type) {
     show_request_panel();
     Show();
-    const bool web = context().platform && context().platform->kind() == PlatformKind::Web;
+    const bool web = context().kind() == PlatformKind::Web;
     if (web && WebGLPlugin::GetPlatform().find("mobileweb") != std::string::npos &&
         !WebGLPlugin::IsISO()) {
         const auto url = WalletLinkData::Inst(scene()).addresses().qr_login(
@@ -198,7 +198,7 @@ void QrCodemaker::MakeQr(const std::string& strData, const std::string& strUrl, 
 void QrCodemaker::MetaChangeReq(CALLEVENT type, const std::string& strQr,
                                 const std::string& strUrl) {
     show_request_panel();
-    const bool web = context().platform && context().platform->kind() == PlatformKind::Web;
+    const bool web = context().kind() == PlatformKind::Web;
     if (web && WebGLPlugin::GetPlatform().find("mobileweb") != std::string::npos)
         open(strUrl);
     qr_and_poll(strQr, type);
@@ -332,8 +332,7 @@ void QrCodemaker::recvQidResult(const PTQID_RESULT& result) {
     }
     Myinfo& info = myinfo();
     info.strQid = *qid;
-    const PlatformKind kind =
-        context().platform ? context().platform->kind() : PlatformKind::Desktop;
+    const PlatformKind kind = context().kind();
     const std::string json = cMetaqdata::Make(info, WebGLPlugin::Client(kind)).Json();
     Show();
     if (kind == PlatformKind::Android)
@@ -363,8 +362,7 @@ void QrCodemaker::recvPointBuyResult(const PTPOINTBUY_RESULT& result) {
         spdlog::warn("point purchase ignored: its trade id is not text");
         return;
     }
-    const PlatformKind kind =
-        context().platform ? context().platform->kind() : PlatformKind::Desktop;
+    const PlatformKind kind = context().kind();
     const WalletPlatform client = WebGLPlugin::Client(kind);
     Myinfo& info = myinfo();
     const std::string json = cMetachangepoint::Make(info, client, result.nAmountIn, *trade).Json();
@@ -416,8 +414,7 @@ void QrCodemaker::recvMintQrResult(const PTNFT_ITEM_MINT_QR_RESULT& result) {
         spdlog::warn("mint result ignored: a field is not text");
         return;
     }
-    const PlatformKind kind =
-        context().platform ? context().platform->kind() : PlatformKind::Desktop;
+    const PlatformKind kind = context().kind();
     Myinfo& info = myinfo();
     const std::string json = cMetaCreateNFT::Make(info, *image, *meta, *name, *trade).Json();
     const std::string url =
@@ -452,8 +449,7 @@ void QrCodemaker::recvBurnQrResult(const PTNFT_BURN_QR_RESULT& result) {
         spdlog::warn("burn result ignored: its item name is not text");
         return;
     }
-    const PlatformKind kind =
-        context().platform ? context().platform->kind() : PlatformKind::Desktop;
+    const PlatformKind kind = context().kind();
     Myinfo& info = myinfo();
     const std::string json = cMetaNFTBurn::Make(info, *name, result.nTokenID).Json();
     const std::string url = WalletLinkData::Inst(scene())

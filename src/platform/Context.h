@@ -28,6 +28,9 @@ struct Context {
     AndroidBridge* android = nullptr;
     RandomSource* random = nullptr;
     WebSocketFactory websocket;
+
+    // The kind of platform the client runs on; the desktop when no platform was given.
+    PlatformKind kind() const { return platform ? platform->kind() : PlatformKind::Desktop; }
 };
 
 }  // namespace bac::platform
