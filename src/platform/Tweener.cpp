@@ -41,6 +41,14 @@ struct Tweener::Tween {
 
 namespace {
 
+// A tween of a kind toward a target (a move's mode is To unless set).
+std::unique_ptr<Tweener::Tween> aimed(TweenKind kind, Vec3 target = {}) {
+    auto t = std::make_unique<Tweener::Tween>();
+    t->kind = kind;
+    t->to = target;
+    return t;
+}
+
 float sane(float v) {
     return std::isfinite(v) && v > 0 ? v : 0.0f;
 }
@@ -114,16 +122,11 @@ TweenId Tweener::add(std::unique_ptr<Tween> t, Node* node, const TweenParams& p)
 }
 
 TweenId Tweener::move_to(Node& node, Vec3 target, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Move;
-    t->mode = MoveMode::To;
-    t->to = target;
-    return add(std::move(t), &node, params);
+    return add(aimed(TweenKind::Move, target), &node, params);
 }
 
 TweenId Tweener::move_axis(Node& node, Axis axis, float target, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Move;
+    auto t = aimed(TweenKind::Move);
     t->mode = MoveMode::Axis;
     t->axis = axis;
     t->value_to = target;
@@ -134,54 +137,39 @@ TweenId Tweener::move_path(Node& node, std::string_view path_name, TweenParams p
     const auto* points = node.scene().path(path_name);
     if (!points) {
         spdlog::warn("Tween path '{}' is not in the scene", path_name);
-        auto t = std::make_unique<Tween>();
-        t->kind = TweenKind::Wait;
-        return add(std::move(t), &node, params);
+        return add(aimed(TweenKind::Wait), &node, params);
     }
     return move_path(node, *points, std::move(params));
 }
 
 TweenId Tweener::move_path(Node& node, std::vector<Vec3> points, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Move;
+    auto t = aimed(TweenKind::Move);
     t->mode = MoveMode::Path;
     t->path = std::move(points);
     return add(std::move(t), &node, params);
 }
 
 TweenId Tweener::rotate_to(Node& node, Vec3 euler, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Rotate;
-    t->to = euler;
-    return add(std::move(t), &node, params);
+    return add(aimed(TweenKind::Rotate, euler), &node, params);
 }
 
 TweenId Tweener::scale_to(Node& node, Vec3 target, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Scale;
-    t->to = target;
-    return add(std::move(t), &node, params);
+    return add(aimed(TweenKind::Scale, target), &node, params);
 }
 
 TweenId Tweener::punch_scale(Node& node, Vec3 amount, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Punch;
-    t->to = amount;
-    return add(std::move(t), &node, params);
+    return add(aimed(TweenKind::Punch, amount), &node, params);
 }
 
 TweenId Tweener::value(Node* node, float from, float to, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Value;
+    auto t = aimed(TweenKind::Value);
     t->value_from = from;
     t->value_to = to;
     return add(std::move(t), node, params);
 }
 
 TweenId Tweener::wait(Node* node, TweenParams params) {
-    auto t = std::make_unique<Tween>();
-    t->kind = TweenKind::Wait;
-    return add(std::move(t), node, params);
+    return add(aimed(TweenKind::Wait), node, params);
 }
 
 bool Tweener::stop(TweenId id) {
