@@ -5,6 +5,10 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <system_error>
 
 namespace bac::server {
 namespace {
@@ -52,11 +56,67 @@ int64_t unix_ms_now() {
         .count();
 }
 
-AccountStore::AccountStore(const std::string& path)
-    : db_(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE) {
+namespace {
+
+bool in_memory(const std::string& path) {
+    return path.empty() || path == ":memory:" || path.rfind("file::memory:", 0) == 0;
+}
+
+// SQLite takes an empty file for an empty database and would start the server on it with
+// nothing in it: a file that lost its content (a full disk, a bad copy) must be looked at.
+const std::string& not_empty(const std::string& path, StoreOpen mode) {
+    std::error_code ec;
+    if (!in_memory(path) && std::filesystem::is_regular_file(path, ec) &&
+        std::filesystem::file_size(path, ec) == 0 && !ec) {
+        throw StoreError(fmt::format(
+            "{} is empty (0 bytes), so it holds no accounts. If it should hold them, restore it "
+            "from a backup{}; for a new database, delete it or set database.path to a file that "
+            "does not exist yet.",
+            path, mode == StoreOpen::Serve ? " before starting the server" : ""));
+    }
+    return path;
+}
+
+int open_flags(StoreOpen mode) {
+    return mode == StoreOpen::Serve ? SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE
+                                    : SQLite::OPEN_READWRITE;
+}
+
+std::string damaged(const std::string& path, const std::string& what) {
+    return fmt::format(
+        "{} is damaged ({}). Nothing was written to it. Run \"baccarat-server audit --db {}\" "
+        "for every fault it holds, then restore the file from a backup, or move it aside to "
+        "start with an empty database.",
+        path, what, path);
+}
+
+}  // namespace
+
+AccountStore::AccountStore(const std::string& path, StoreOpen mode)
+    : mode_(mode), db_(not_empty(path, mode), open_flags(mode)) {
     // Other processes write to the same file now and then (the marquee command): a write of
     // ours waits for theirs, which takes microseconds, instead of failing.
     db_.setBusyTimeout(250);
+    if (mode == StoreOpen::Inspect) {
+        return;
+    }
+    // Before anything is written: a damaged file would otherwise start the server and fail
+    // later, halfway through some player's request.
+    try {
+        SQLite::Statement check(db_, "PRAGMA quick_check(4)");
+        std::string found;
+        while (check.executeStep()) {
+            const std::string line = check.getColumn(0).getString();
+            if (line != "ok") {
+                found += (found.empty() ? "" : "; ") + line;
+            }
+        }
+        if (!found.empty()) {
+            throw StoreError(damaged(path, found));
+        }
+    } catch (const SQLite::Exception& e) {
+        throw StoreError(damaged(path, e.what()));
+    }
     db_.exec("PRAGMA journal_mode=WAL");
     db_.exec("PRAGMA synchronous=NORMAL");
     db_.exec("PRAGMA foreign_keys=ON");
@@ -188,24 +248,97 @@ std::vector<LedgerRow> AccountStore::ledger(int64_t account_id) {
 
 std::vector<std::string> AccountStore::audit() {
     std::vector<std::string> problems;
-    SQLite::Statement q(db_,
-                        "SELECT a.name, a.points, a.tokens,"
-                        " (SELECT COALESCE(SUM(amount), 0) FROM ledger l"
-                        "   WHERE l.account_id = a.id AND l.currency = 'BP'),"
-                        " (SELECT COALESCE(SUM(amount), 0) FROM ledger l"
-                        "   WHERE l.account_id = a.id AND l.currency = 'KVT')"
-                        " FROM accounts a ORDER BY a.id");
-    while (q.executeStep()) {
-        auto name = q.getColumn(0).getString();
-        for (int c = 0; c < 2; ++c) {
-            int64_t have = q.getColumn(1 + c).getInt64();
-            int64_t sum = q.getColumn(3 + c).getInt64();
-            if (have != sum) {
-                problems.push_back(fmt::format("account {}: {} {} but the ledger gives {}", name,
-                                               c == 0 ? "BP" : "KVT", have, sum));
+    // Each part reads on its own: a part that cannot be read is a finding, and the others still
+    // report what they find.
+    auto part = [&](const char* what, auto&& run) {
+        try {
+            run();
+        } catch (const std::exception& e) {
+            problems.push_back(fmt::format("{}: cannot be read: {}", what, e.what()));
+        }
+    };
+    part("integrity check", [&] {
+        SQLite::Statement q(db_, "PRAGMA integrity_check");
+        while (q.executeStep()) {
+            // SQLite heads its findings with a line naming the schema; one finding per line.
+            std::istringstream lines(q.getColumn(0).getString());
+            for (std::string line; std::getline(lines, line);) {
+                if (line != "ok" && line.rfind("*** in database", 0) != 0) {
+                    problems.push_back("integrity check: " + line);
+                }
             }
         }
-    }
+    });
+    part("foreign keys", [&] {
+        SQLite::Statement q(db_, "PRAGMA foreign_key_check");
+        while (q.executeStep()) {
+            problems.push_back(fmt::format("table {} row {}: names a row of {} that does not exist",
+                                           q.getColumn(0).getString(), q.getColumn(1).getInt64(),
+                                           q.getColumn(2).getString()));
+        }
+    });
+    struct Held {
+        std::string name;
+        int64_t balance[2] = {0, 0};  // BP, KVT as stored
+    };
+    std::map<int64_t, Held> accounts;
+    part("accounts", [&] {
+        SQLite::Statement q(db_, "SELECT id, name, points, tokens FROM accounts ORDER BY id");
+        while (q.executeStep()) {
+            Held& h = accounts[q.getColumn(0).getInt64()];
+            h.name = q.getColumn(1).getString();
+            h.balance[0] = q.getColumn(2).getInt64();
+            h.balance[1] = q.getColumn(3).getInt64();
+            for (int c = 0; c < 2; ++c) {
+                if (h.balance[c] < 0) {
+                    problems.push_back(fmt::format("account {} (id {}): {} {} below zero", h.name,
+                                                   q.getColumn(0).getInt64(), c == 0 ? "BP" : "KVT",
+                                                   h.balance[c]));
+                }
+            }
+        }
+    });
+    part("ledger", [&] {
+        // Every row replayed in order: its balance after must follow from the rows before it.
+        std::map<std::pair<int64_t, int>, int64_t> running;
+        SQLite::Statement q(db_,
+                            "SELECT id, account_id, currency, kind, amount, balance_after "
+                            "FROM ledger ORDER BY id");
+        while (q.executeStep()) {
+            const int64_t row = q.getColumn(0).getInt64();
+            const int64_t account = q.getColumn(1).getInt64();
+            const std::string currency = q.getColumn(2).getString();
+            const int64_t amount = q.getColumn(4).getInt64();
+            const int64_t after = q.getColumn(5).getInt64();
+            auto who = accounts.find(account);
+            const std::string name = who == accounts.end() ? "?" : who->second.name;
+            if (currency != "BP" && currency != "KVT") {
+                problems.push_back(fmt::format("account {} (id {}): ledger row {} in currency {}",
+                                               name, account, row, currency));
+                continue;
+            }
+            int64_t& sum = running[{account, currency == "BP" ? 0 : 1}];
+            int64_t next = 0;
+            if (__builtin_add_overflow(sum, amount, &next) || next != after || after < 0) {
+                problems.push_back(fmt::format(
+                    "account {} (id {}): ledger row {} ({} {} {}) says {} after, the rows "
+                    "before it give {}",
+                    name, account, row, q.getColumn(3).getString(), amount, currency, after, next));
+            }
+            sum = after;  // one bad row is one finding, not one for every row after it
+        }
+        for (const auto& [id, h] : accounts) {
+            for (int c = 0; c < 2; ++c) {
+                auto it = running.find({id, c});
+                const int64_t derived = it == running.end() ? 0 : it->second;
+                if (derived != h.balance[c]) {
+                    problems.push_back(
+                        fmt::format("account {} (id {}): {} {} but the ledger gives {}", h.name, id,
+                                    c == 0 ? "BP" : "KVT", h.balance[c], derived));
+                }
+            }
+        }
+    });
     return problems;
 }
 

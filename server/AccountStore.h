@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,10 +38,25 @@ struct LedgerRow {
     std::string reference;
 };
 
+// How a store opens its file.
+enum class StoreOpen {
+    // The server's own: created when missing, its tables made, and refused (StoreError) when the
+    // file is empty or SQLite finds it damaged, before anything is written to it.
+    Serve,
+    // A look at an existing file as it is (audit, recall): nothing created, nothing checked.
+    Inspect,
+};
+
+// A database the server must not run on, with what is wrong and what to do about it.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 class AccountStore {
   public:
-    // Opens or creates the database; throws SQLite::Exception when it cannot.
-    explicit AccountStore(const std::string& path);
+    // Opens the database as `mode` says; throws StoreError (or SQLite::Exception) when it cannot.
+    explicit AccountStore(const std::string& path, StoreOpen mode = StoreOpen::Serve);
 
     // The account of that name, created with the starting points and tokens (and their ledger
     // rows) when it does not exist yet.
@@ -63,13 +79,19 @@ class AccountStore {
 
     std::vector<LedgerRow> ledger(int64_t account_id);
 
-    // One line per account whose balance differs from its ledger; empty when all agree.
+    // Trusts nothing: SQLite's integrity and foreign-key checks first, then every account's
+    // ledger replayed row by row (each balance after, never below zero, and the end the balance
+    // stored). One line per fault, naming the account; empty when all hold.
     std::vector<std::string> audit();
+
+    // Whether the file was opened to be looked at only: its tables are neither made nor changed.
+    bool inspecting() const { return mode_ == StoreOpen::Inspect; }
 
     // For the tables that later features keep beside the accounts.
     SQLite::Database& db() { return db_; }
 
   private:
+    StoreOpen mode_;
     SQLite::Database db_;
 };
 

@@ -100,6 +100,9 @@ std::optional<int64_t> EventCalendar::period_of(int64_t day) const {
 // ---- reward book -----------------------------------------------------------------------------
 
 RewardBook::RewardBook(AccountStore& accounts) : accounts_(accounts), db_(accounts.db()) {
+    if (accounts.inspecting()) {
+        return;  // a file looked at as it is: audit and recall
+    }
     db_.exec(
         "CREATE TABLE IF NOT EXISTS event_rewards("
         " account_id INTEGER NOT NULL REFERENCES accounts(id),"

@@ -45,6 +45,9 @@ void set_exchange_state(SQLite::Database& db, const std::string& trade_id,
 }  // namespace
 
 ExchangeStore::ExchangeStore(AccountStore& accounts) : accounts_(accounts), db_(accounts.db()) {
+    if (accounts.inspecting()) {
+        return;  // a file looked at as it is: audit and recall
+    }
     db_.exec(
         "CREATE TABLE IF NOT EXISTS exchanges("
         " id INTEGER PRIMARY KEY,"

@@ -42,6 +42,9 @@ int run(const bac::server::ServerSettings& loaded) {
     std::optional<AccountStore> store;
     try {
         store.emplace(loaded.database_path);
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "baccarat-server: database %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "baccarat-server: database %s: %s\n", loaded.database_path.c_str(),
                      e.what());
@@ -150,24 +153,30 @@ int run(const bac::server::ServerSettings& loaded) {
     return 0;
 }
 
-// Replays the ledger, the stored coups, the exchanges and the rewards; 0 only when every
-// balance, stake, payout, deal, exchange and reward holds.
+// SQLite's own checks, then the ledger, the stored coups, the exchanges and the rewards replayed;
+// 0 only when the file is sound and every balance, stake, payout, deal, exchange and reward holds.
 int audit(const std::string& db) {
     using namespace bac::server;
     try {
-        AccountStore store(db);
+        AccountStore store(db, StoreOpen::Inspect);
         CoupStore coups(store);
         ExchangeStore exchanges(store);
         RewardBook rewards(store);
         StoreAuditReport report = coups.audit();
         int64_t exchanges_checked = 0;
         int64_t rewards_checked = 0;
-        for (auto& line : exchanges.audit(&exchanges_checked)) {
-            report.problems.push_back(std::move(line));
-        }
-        for (auto& line : rewards.audit(&rewards_checked)) {
-            report.problems.push_back(std::move(line));
-        }
+        // Like every part of the audit, one that cannot be read is a fault, not the end.
+        auto part = [&](const char* what, auto&& run) {
+            try {
+                for (auto& line : run()) {
+                    report.problems.push_back(std::move(line));
+                }
+            } catch (const std::exception& e) {
+                report.problems.push_back(fmt::format("{}: cannot be read: {}", what, e.what()));
+            }
+        };
+        part("exchanges", [&] { return exchanges.audit(&exchanges_checked); });
+        part("rewards", [&] { return rewards.audit(&rewards_checked); });
         for (const auto& line : report.problems) {
             std::cout << line << '\n';
         }
@@ -194,7 +203,7 @@ std::string cards_text(const std::vector<bac::server::CardCode>& cards) {
 int recall(const std::string& db, const std::string& player, int limit) {
     using namespace bac::server;
     try {
-        AccountStore store(db);
+        AccountStore store(db, StoreOpen::Inspect);
         CoupStore coups(store);
         ExchangeStore exchanges(store);
         RewardBook rewards(store);

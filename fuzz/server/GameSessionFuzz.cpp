@@ -1,22 +1,26 @@
 // The server's receive path: one logged-in game connection takes the fuzzer's input as a run
 // of client messages. Each chunk is either raw bytes (any framing, any garbage) or a body that
 // the client's own transport frames, sequences and scrambles, so that the request handlers
-// behind the checks are reached too; other chunks settle the wallet's requests (approve, deny,
-// expire) and let the exchange act on them, or send a well-formed exchange or event request
-// whose amounts the chunk picks.
+// behind the checks are reached too; the connection sits at a real table, so bets and cancels
+// reach its coups. Other chunks settle the wallet's requests (approve, deny, expire) and let the
+// exchange act on them, or send a well-formed exchange or event request whose amounts the chunk
+// picks. The store's whole audit runs after each input.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <span>
 
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
+#include "protocol/TableRecords.h"
 #include "server/EventDesk.h"
 #include "server/ExchangeStore.h"
+#include "server/tables/TableRunner.h"
 #include "support/FuzzChecks.h"
 #include "support/LoopbackSession.h"
 
@@ -90,13 +94,41 @@ void send_request(bac::test::LoopbackSession& rig, std::span<const uint8_t> chun
     }
 }
 
+// A fast table on a clock the input moves, where the session sits.
+struct Tables {
+    std::int64_t now_ms = 0;
+    bac::server::TableRunner* runner = nullptr;
+
+    bac::test::LoopbackSession::MakeTables maker() {
+        return [this](bac::server::AccountStore& store) {
+            bac::server::ServerSettings s;
+            s.bet_seconds = 2;
+            s.shuffle_seconds = 1;
+            s.pace = 0.05;
+            s.rng_seed = 1;
+            s.tables = {{1, 1, 100, 10'000}};
+            auto r =
+                std::make_unique<bac::server::TableRunner>(s, store, [this] { return now_ms; });
+            runner = r.get();
+            return r;
+        };
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bac::test::quiet_logs();
-    bac::test::LoopbackSession rig("fuzz", 0x1122334455667788, 0x0102030405060708);
+    Tables tables;
+    bac::test::LoopbackSession rig("fuzz", 0x1122334455667788, 0x0102030405060708,
+                                   tables.maker());
     auto& session = rig.session;
     auto& now = rig.now;
+    tables.runner->bind(rig.ctx);
+    tables.runner->start(nullptr);
+    bac::PTTABLE_IN in;
+    in.byTableNo = 1;
+    rig.send(CMarshal::getByteFromObject(in));
 
     // Chunks: [length][mode][length bytes]. Mode bit 1 sends the bytes as a protected body,
     // bit 2 lets 5 s pass, bit 4 settles the wallet, bit 8 sends a well-formed request.
@@ -117,12 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (mode & 2) {
             now += std::chrono::seconds(5);
+            tables.now_ms += 5'000;
+            tables.runner->poll();
             session.on_tick(now);
         }
         at += 2 + len;
     }
-    // No input may leave a balance, an exchange or a reward its ledger cannot explain.
-    bac::test::check(rig.store.audit().empty());
+    // No input may leave the store damaged, or a balance, a stake, a payout, an exchange or a
+    // reward its ledger cannot explain.
+    bac::test::check(tables.runner->coups().audit().ok());
     bac::test::check(rig.exchanges.audit().empty());
     bac::test::check(bac::server::RewardBook(rig.store).audit().empty());
     return 0;

@@ -96,6 +96,9 @@ Money stake_sum(const Stakes& s) {
 }  // namespace
 
 CoupStore::CoupStore(AccountStore& accounts) : accounts_(accounts), db_(accounts.db()) {
+    if (accounts.inspecting()) {
+        return;
+    }
     db_.exec(
         "CREATE TABLE IF NOT EXISTS coups("
         " id INTEGER PRIMARY KEY,"
@@ -295,7 +298,15 @@ std::vector<RecalledCoup> CoupStore::recall(const std::string& account_name, int
 StoreAuditReport CoupStore::audit() {
     StoreAuditReport report;
     report.problems = accounts_.audit();
+    try {
+        audit_coups(report);
+    } catch (const std::exception& e) {
+        report.problems.push_back(fmt::format("coups: cannot be read: {}", e.what()));
+    }
+    return report;
+}
 
+void CoupStore::audit_coups(StoreAuditReport& report) {
     // What the ledger says about each (coup, account): kind -> (sum, rows).
     using Key = std::pair<int64_t, int64_t>;
     std::map<Key, std::map<std::string, std::pair<Money, int>>> ledger;
@@ -440,6 +451,8 @@ StoreAuditReport CoupStore::audit() {
         }
     }
 
+    // Each round of a shoe is settled once; a given-up coup never gets cards.
+    std::map<std::tuple<int, int64_t, int>, int64_t> settled_round;
     for (auto& [id, c] : coups) {
         if (c.state == "open") {
             ++report.coups_open;
@@ -447,7 +460,19 @@ StoreAuditReport CoupStore::audit() {
         }
         ++report.coups_checked;
         if (c.state != "settled") {
+            if (!c.stored.draws.empty()) {
+                report.problems.push_back(
+                    fmt::format("coup {} (table {}, shoe {}, round {}): {}, yet it holds cards", id,
+                                c.table_no, c.shoe_no, c.round, c.state));
+            }
             continue;
+        }
+        auto [first, fresh] = settled_round.emplace(std::tuple{c.table_no, c.shoe_no, c.round}, id);
+        if (!fresh) {
+            report.problems.push_back(
+                fmt::format("coup {} (table {}, shoe {}, round {}): the round was settled already "
+                            "as coup {}",
+                            id, c.table_no, c.shoe_no, c.round, first->second));
         }
         if (!c.readable) {
             report.problems.push_back(fmt::format("coup {}: unreadable cards", id));
@@ -459,7 +484,6 @@ StoreAuditReport CoupStore::audit() {
                                                   c.table_no, c.shoe_no, c.round, line));
         }
     }
-    return report;
 }
 
 }  // namespace bac::server

@@ -59,11 +59,14 @@ class CoupStore {
     int64_t next_shoe_no(int table_no);
 
     std::vector<RecalledCoup> recall(const std::string& account_name, int limit = 10);
-    // Balances against the ledger, stakes and payouts against their ledger rows, and every
-    // settled coup's cards and payouts against the rules.
+    // The accounts' audit (integrity, the ledger replayed), then stakes and payouts against their
+    // ledger rows, every settled coup's cards and payouts against the rules, each round settled
+    // once, and no cards in a coup that was given up. Each problem names its coup and account.
     StoreAuditReport audit();
 
   private:
+    void audit_coups(StoreAuditReport& report);
+
     AccountStore& accounts_;
     SQLite::Database& db_;
 };

@@ -1,6 +1,10 @@
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "server/AccountStore.h"
@@ -70,6 +74,84 @@ TEST(AccountStore, AuditFindsABalanceThatDisagreesWithTheLedger) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("carol"), std::string::npos);
     EXPECT_NE(problems[0].find("101"), std::string::npos);
+}
+
+// The audit replays the ledger itself: a row whose amount or balance after was changed, or a
+// balance that no longer follows from its rows, is found and named by its account.
+TEST(AccountStore, AuditReplaysTheLedgerRowByRow) {
+    test::TempDir dir;
+    AccountStore store(dir.file("a.db"));
+    const int64_t id = store.login("erin", 1'000).id;
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(store.change_balance(id, Currency::Points, -100, "bet", "coup 1"));
+    }
+    store.login("fred", 1'000);
+    ASSERT_TRUE(store.audit().empty());
+    const char* damage[] = {
+        "UPDATE ledger SET amount = amount - 1 WHERE id = (SELECT MAX(id) FROM ledger WHERE "
+        "account_id = 1 AND kind = 'bet')",
+        "UPDATE ledger SET balance_after = 7 WHERE id = (SELECT MIN(id) FROM ledger WHERE kind = "
+        "'bet')",
+        "UPDATE ledger SET amount = 50, balance_after = 50 WHERE kind = 'open' AND account_id = 1",
+        "UPDATE accounts SET tokens = 3 WHERE name = 'erin'",
+    };
+    for (const char* sql : damage) {
+        SCOPED_TRACE(sql);
+        SQLite::Transaction tx(store.db());
+        store.db().exec(sql);
+        auto problems = store.audit();
+        ASSERT_FALSE(problems.empty());
+        for (const auto& p : problems) {
+            EXPECT_NE(p.find("account erin (id 1)"), std::string::npos) << p;
+        }
+    }
+    EXPECT_TRUE(store.audit().empty());
+}
+
+// A file that lost its content, or whose pages SQLite finds damaged, is not served on: the
+// server is told what is wrong and what to do, and the audit of it fails.
+TEST(AccountStore, AnEmptyOrDamagedFileIsRefusedAndFailsTheAudit) {
+    test::TempDir dir;
+    const std::string empty = dir.file("empty.db");
+    std::ofstream(empty).close();
+    for (StoreOpen mode : {StoreOpen::Serve, StoreOpen::Inspect}) {
+        try {
+            AccountStore store(empty, mode);
+            ADD_FAILURE() << "an empty file was opened";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("is empty (0 bytes)"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(std::filesystem::file_size(empty), 0u);  // and nothing was written to it
+
+    const std::string played = dir.file("played.db");
+    {
+        AccountStore store(played);
+        for (int i = 0; i < 400; ++i) {
+            store.login(fmt::format("player{:03}", i), 1'000);
+        }
+    }
+    ASSERT_GT(std::filesystem::file_size(played), 8u * 4096);
+    {
+        // One page in the middle overwritten, as a bad sector or a stray write leaves it.
+        std::fstream f(played, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(4 * 4096);
+        const std::string junk(4096, '\x5a');
+        f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    try {
+        AccountStore store(played);
+        ADD_FAILURE() << "a damaged file was served";
+    } catch (const StoreError& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("is damaged"), std::string::npos) << what;
+        EXPECT_NE(what.find("baccarat-server audit --db"), std::string::npos) << what;
+        EXPECT_NE(what.find("backup"), std::string::npos) << what;
+    }
+    AccountStore inspected(played, StoreOpen::Inspect);
+    auto problems = inspected.audit();
+    ASSERT_FALSE(problems.empty());
+    EXPECT_EQ(problems[0].rfind("integrity check", 0), 0u) << problems[0];
 }
 
 TEST(AccountStore, DataSurvivesReopeningAndNamesAreStoredLiterally) {

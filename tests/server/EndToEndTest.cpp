@@ -10,6 +10,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -406,6 +409,57 @@ TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {
     EXPECT_EQ(c.client->close_code, 4403);
     EXPECT_TRUE(c.got.empty());  // not even the key message
     EXPECT_EQ(server.stop(), 0);
+}
+
+// The program on a database it must not serve: it says what is wrong and how to recover, and
+// its audit fails on the same file.
+TEST(EndToEnd, AnEmptyOrDamagedDatabaseIsRefusedAtStartAndFailsTheAudit) {
+    test::TempDir dir("bac-server-test");
+    const std::string db = dir.file("e2e.db");
+    auto audit = [&](std::string* out) {
+        test::ChildProcess p({test::built_program("server/baccarat-server"), "audit", "--db", db},
+                             dir.file("audit.log"));
+        while (auto line = p.read_line()) {
+            *out += *line + "\n";
+        }
+        return p.wait_exit();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* said;
+        int audit_status;
+    };
+    const Case cases[] = {
+        {"empty", [&] { std::ofstream(db, std::ios::trunc).close(); }, "is empty (0 bytes)", 2},
+        {"a page overwritten",
+         [&] {
+             std::filesystem::remove(db);
+             {
+                 AccountStore store(db);
+                 for (int i = 0; i < 400; ++i) {
+                     store.login(fmt::format("player{:03}", i), 1'000);
+                 }
+             }
+             std::fstream f(db, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4 * 4096);
+             const std::string junk(4096, '\x5a');
+             f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+         },
+         "is damaged", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        ServerProcess server(dir, {});
+        EXPECT_EQ(server.wait_exit(), 1);
+        const std::string log = server.log();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_NE(log.find("backup"), std::string::npos) << log;
+        EXPECT_EQ(log.find("listening"), std::string::npos) << log;
+        std::string out;
+        EXPECT_EQ(audit(&out), c.audit_status) << out;
+    }
 }
 
 TEST(EndToEnd, ABadSettingStopsTheServerWithOneLine) {

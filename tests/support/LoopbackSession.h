@@ -5,6 +5,7 @@
 // the client does it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -31,10 +32,17 @@ struct LastMessage : server::ConnectionOutput {
 };
 
 struct LoopbackSession {
-    LoopbackSession(const std::string& account, int64_t public_key, int64_t private_key)
+    // Makes the tables the session plays at, on the rig's own store; by default tables that seat
+    // anyone and deal nothing.
+    using MakeTables =
+        std::function<std::unique_ptr<server::TableHooks>(server::AccountStore&)>;
+
+    LoopbackSession(const std::string& account, int64_t public_key, int64_t private_key,
+                    const MakeTables& make_tables = {})
         : store(":memory:"),
           wallet(true, 0.0),
-          ctx{server::ServerSettings{}, store, wallet, tables, {}},
+          tables(make_tables ? make_tables(store) : std::make_unique<server::DefaultTables>()),
+          ctx{server::ServerSettings{}, store, wallet, *tables, {}},
           exchanges(store),
           exchange(ctx, exchanges),
           events(ctx, store),
@@ -76,7 +84,7 @@ struct LoopbackSession {
 
     server::AccountStore store;
     server::WalletSimulator wallet;
-    server::DefaultTables tables;
+    std::unique_ptr<server::TableHooks> tables;
     server::ServerContext ctx;
     server::ExchangeStore exchanges;
     server::ExchangeDesk exchange;
