@@ -120,8 +120,7 @@ struct Tables {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bac::test::quiet_logs();
     Tables tables;
-    bac::test::LoopbackSession rig("fuzz", 0x1122334455667788, 0x0102030405060708,
-                                   tables.maker());
+    bac::test::LoopbackSession rig("fuzz", 0x1122334455667788, 0x0102030405060708, tables.maker());
     auto& session = rig.session;
     auto& now = rig.now;
     tables.runner->bind(rig.ctx);

@@ -230,7 +230,7 @@ TEST_F(ExchangeTest, TheAuditCatchesEveryTokenAndPointThatMovedOutsideItsExchang
     } cases[] = {
         {"a token moved without its ledger row",
          "UPDATE accounts SET tokens = tokens + 7 WHERE name = 'ann'",
-         "account ann: KVT 460 but the ledger gives 453"},
+         "account ann (id 1): KVT 460 but the ledger gives 453"},
         {"a ledger row of an exchange gone",
          "DELETE FROM ledger WHERE currency = 'KVT' AND kind = 'token_gain'",
          "the ledger moved -300 BP in 1 rows and 0 KVT in 0 rows"},

@@ -34,8 +34,7 @@ struct LastMessage : server::ConnectionOutput {
 struct LoopbackSession {
     // Makes the tables the session plays at, on the rig's own store; by default tables that seat
     // anyone and deal nothing.
-    using MakeTables =
-        std::function<std::unique_ptr<server::TableHooks>(server::AccountStore&)>;
+    using MakeTables = std::function<std::unique_ptr<server::TableHooks>(server::AccountStore&)>;
 
     LoopbackSession(const std::string& account, int64_t public_key, int64_t private_key,
                     const MakeTables& make_tables = {})
