@@ -133,10 +133,7 @@ TEST(BettingDispatch, AnswersForTheOpenTableReachTheScreenAndOthersAreDropped) {
 // One coup, one figure: the win label and the winners list both give the round's profit.
 TEST(BettingDispatch, TheWinLabelAndTheWinnersListGiveTheSameProfit) {
     Client c;
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = 3;
-    in.nResult = 1;
-    c.serve(in);
+    c.serve(test::seated(3));
     c.room->SetRoomBetStart(10);
     PTGAME_BET_RESULT bet;
     bet.byTableNo = 3;

@@ -6,6 +6,7 @@
 #include "lobby/BLobbyList.h"
 #include "lobby/BLobbyListItem.h"
 #include "platform/Pointer.h"
+#include "support/ClientScene.h"
 
 namespace bac {
 namespace {
@@ -61,10 +62,7 @@ TEST(LobbyDispatch, LeavingATableRefreshesTheLobbysBalance) {
     c.serve(balance);
     ASSERT_EQ(c.text("LobbyList/m_labelMoney"), "1,005,000 BP");
 
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = 3;
-    in.nResult = 1;
-    c.serve(in);
+    c.serve(test::seated(3));
     PTGAME_PLAY_FINAL_BETRESULT won;
     won.byTableNo = 3;
     won.nAlterPoint = 3800;

@@ -273,10 +273,7 @@ struct RoundShortcuts : Shortcuts {
         window->renderer().set_stacking(
             {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
         env.step(1.0 / 60);
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = 2;
-        in.nResult = 1;
-        serve(in);
+        serve(bac::test::seated(2));
         env.at("PanelLoginPage").set_active(false);
         PTGAME_HISTORY h;
         h.byTableNo = 2;

@@ -29,10 +29,7 @@ struct TableDraw : WindowFixture {
         // from covering the 5,000 chip that the test looks for.
         WindowFixture::SetUp();
         env.step(1.0 / 60);
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = 2;
-        in.nResult = 1;
-        serve(in);
+        serve(bac::test::seated(2));
         env.at("PanelLoginPage").set_active(false);
     }
     template <Record T>

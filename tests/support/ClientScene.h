@@ -21,6 +21,14 @@ inline void load_client_scene(platform::HeadlessEnv& env) {
         throw std::runtime_error(*err);
 }
 
+// The server's answer that seats the player at the table.
+inline PTTABLE_IN_RESULT seated(int table) {
+    PTTABLE_IN_RESULT in;
+    in.byTableNo = static_cast<std::uint8_t>(table);
+    in.nResult = 1;
+    return in;
+}
+
 // The scene after its first frame.
 struct ClientScene {
     platform::HeadlessEnv env;
@@ -45,13 +53,7 @@ struct ClientScene {
         deliver(rec);
         env.step(1.0 / 60);
     }
-    // The server's answer that seats the player at the table, delivered.
-    void sit_at(int table) {
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = static_cast<std::uint8_t>(table);
-        in.nResult = 1;
-        deliver(in);
-    }
+    void sit_at(int table) { deliver(seated(table)); }
 };
 
 }  // namespace bac::test
