@@ -27,6 +27,17 @@ std::vector<int> concat(std::initializer_list<std::vector<int>> parts) {
     return out;
 }
 
+// Eight of one result then seven of the other: the first streak turns right at the bottom, the
+// second one row higher, where the first one's tail takes the cell below. The big road and the
+// derived roads' grid lay it out alike.
+std::vector<int> turning_marks() {
+    return concat({repeat(9, 8), repeat(1, 7)});
+}
+std::vector<Cell> turning_cells() {
+    return {{0, 0, 9}, {0, 1, 9}, {0, 2, 9}, {0, 3, 9}, {0, 4, 9}, {0, 5, 9}, {1, 0, 1}, {1, 1, 1},
+            {1, 2, 1}, {1, 3, 1}, {1, 4, 1}, {1, 5, 9}, {2, 4, 1}, {2, 5, 9}, {3, 4, 1}};
+}
+
 struct BigRoadCase {
     std::string name;
     std::vector<int> codes;
@@ -57,24 +68,7 @@ TEST(BigRoad, PlacesStreaksTiesAndTails) {
           {5, 5, 9}},
          5,
          9},
-        {"a streak turns early when the cell below is taken",
-         concat({repeat(9, 8), repeat(1, 7)}),
-         {{0, 0, 9},
-          {0, 1, 9},
-          {0, 2, 9},
-          {0, 3, 9},
-          {0, 4, 9},
-          {0, 5, 9},
-          {1, 0, 1},
-          {1, 1, 1},
-          {1, 2, 1},
-          {1, 3, 1},
-          {1, 4, 1},
-          {1, 5, 9},
-          {2, 4, 1},
-          {2, 5, 9},
-          {3, 4, 1}},
-         3,
+        {"a streak turns early when the cell below is taken", turning_marks(), turning_cells(), 3,
          1},
         {"ties run along the tail",
          concat({repeat(1, 6), {5, 5, 1}}),
@@ -271,23 +265,7 @@ TEST(ShowChanaHistory, PlacesRunsOfMarksLikeTheBigRoad) {
           {3, 0, 22},
           {4, 0, 21},
           {5, 0, 22}}},
-        {"a run longer than the column turns right",
-         concat({repeat(9, 8), repeat(1, 7)}),
-         {{0, 0, 9},
-          {0, 1, 9},
-          {0, 2, 9},
-          {0, 3, 9},
-          {0, 4, 9},
-          {0, 5, 9},
-          {1, 0, 1},
-          {1, 1, 1},
-          {1, 2, 1},
-          {1, 3, 1},
-          {1, 4, 1},
-          {1, 5, 9},
-          {2, 4, 1},
-          {2, 5, 9},
-          {3, 4, 1}}},
+        {"a run longer than the column turns right", turning_marks(), turning_cells()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
