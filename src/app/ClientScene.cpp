@@ -4,6 +4,7 @@
 
 #include "app/GameLobbyHost.h"
 #include "app/GameRoomHost.h"
+#include "app/GameShopHost.h"
 #include "core/BBacaraGame.h"
 #include "core/GameConnection.h"
 #include "lobby/BLobbyList.h"
@@ -12,6 +13,8 @@
 #include "platform/SceneLoader.h"
 #include "roads/RoadComponents.h"
 #include "session/BIndexDefind.h"
+#include "shop/ShopComponents.h"
+#include "shop/ShopHost.h"
 #include "table/BRoom.h"
 #include "table/TableComponents.h"
 #include "ui/UiComponents.h"
@@ -25,6 +28,7 @@ void register_client_components(platform::ComponentRegistry& registry) {
     lobby::register_lobby_components(registry);
     login::register_login_components(registry);
     table::register_table_components(registry);
+    shop::register_shop_components(registry);
     registry.add<core::BBacaraGame, core::GameConnection>();
 }
 
@@ -38,6 +42,7 @@ void connect_client(platform::Scene& scene) {
             list->set_host(std::make_shared<GameLobbyHost>(*game));
     if (BRoom* room = BRoom::Find(scene))
         room->SetHost(std::make_shared<GameRoomHost>(scene, *game));
+    shop::set_shop_host(scene, std::make_shared<GameShopHost>(*game));
 }
 
 std::optional<std::string> load_client_scene(const platform::ComponentRegistry& registry,

@@ -15,8 +15,8 @@
 namespace bac::app {
 
 // One file per screen; widgets.json holds the definitions they share and is not loaded itself.
-inline constexpr std::array<const char*, 6> kClientSceneFiles = {
-    "popup.json", "login.json", "qr.json", "lobby.json", "settings.json", "room.json"};
+inline constexpr std::array<const char*, 7> kClientSceneFiles = {
+    "popup.json", "login.json", "qr.json", "lobby.json", "shop.json", "settings.json", "room.json"};
 
 void register_client_components(platform::ComponentRegistry& registry);
 

@@ -242,6 +242,7 @@ core::GameConnection* wire_client(platform::Scene& scene, const app::ClientSetti
     links.settings.feed_origin = settings.feed_origin;
     links.settings.download_origin = settings.download_origin;
     links.settings.website_origin = settings.website_origin;
+    links.settings.market_origin = settings.market_origin;
     links.settings.wallet = {settings.wallet_origin, settings.qr_wallet_origin,
                              settings.store_page};
     core::BBacaraGame* game = core::BBacaraGame::Inst(scene);

@@ -15,6 +15,10 @@
 #include "platform/Context.h"
 #include "platform/Node.h"
 #include "platform/SingletonHost.h"
+#include "shop/BShopInventoryList.h"
+#include "shop/BShopItemList.h"
+#include "shop/BShopNFTList.h"
+#include "shop/BSkinManager.h"
 #include "table/BRoom.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
@@ -178,6 +182,7 @@ void BBacaraGame::ShowRoom(bool bShow) {
         m_objInstanceNoti->set_active(!bShow);
     if (auto* sm = ui::BSoundManager::Inst(scene()))
         bShow ? sm->PlayBgmGame() : sm->PlayBgmLobby();
+    show_dealer(!bShow);
     if (!bShow) {
         // The lobby's label was written before the table's bets and payouts: show what the
         // table left at once, then the server's own figure when its answer comes.
@@ -348,7 +353,51 @@ void BBacaraGame::recv_table_out(std::span<const uint8_t> body) {
         return;
     room->Leave();
     m_iOpenTableNo = 0;
-    // The skin panel shows the current skin again once the shop's skins exist.
+    show_dealer(true);
+}
+
+void BBacaraGame::show_dealer(bool shown) {
+    if (auto* skin = shop::BSkinManager::Find(scene()))
+        shown ? skin->ChangeSkin() : skin->HideDiller();
+}
+
+namespace {
+
+// The shop page of that scene name while it is on screen.
+template <class List>
+List* shown_page(Scene& scene) {
+    Node* n = scene.find(List::kSceneName);
+    return n && n->active_in_hierarchy() ? n->get<List>() : nullptr;
+}
+
+}  // namespace
+
+void BBacaraGame::recv_buy_result(const PTSHOP_GOODS_BUY_RESULT& r) {
+    Node* n = scene().find(shop::BShopItemList::kSceneName);
+    auto* goods = n ? n->get<shop::BShopItemList>() : nullptr;
+    if (!goods)
+        return;
+    if (r.nResult == 1)
+        goods->ShowBuyResultOkDlg();
+    else if (r.nResult == 2)
+        goods->ShowBuyResultFailDlg();
+}
+
+void BBacaraGame::inventory_arrived() {
+    show_dealer(true);
+    if (auto* list = shown_page<shop::BShopInventoryList>(scene()))
+        list->MakeItemList();
+}
+
+void BBacaraGame::nfts_arrived() {
+    if (auto* list = shown_page<shop::BShopNFTList>(scene()))
+        list->MakeItemList();
+}
+
+void BBacaraGame::hide_mint_request() {
+    Node* n = scene().find(shop::BShopInventoryList::kSceneName);
+    if (auto* list = n ? n->get<shop::BShopInventoryList>() : nullptr)
+        list->hide_request_dialog();
 }
 
 void BBacaraGame::recv_burn_check() {

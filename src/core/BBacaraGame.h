@@ -126,6 +126,13 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     void recv_table_in(const PTTABLE_IN_RESULT& rec);
     void recv_table_out(std::span<const uint8_t> body);
     void recv_burn_check();
+    void recv_buy_result(const PTSHOP_GOODS_BUY_RESULT& r);
+    // The skin panel and an open inventory follow a new inventory; an open NFT page a new list.
+    void inventory_arrived();
+    void nfts_arrived();
+    void hide_mint_request();
+    // The skin panel "PanelSkin" shows the dealer of the skin in use, or hides it.
+    void show_dealer(bool shown);
     void recv_user_options(const PTS_USEROPTION_GET_RESULT& r);
     void recv_part_cancel(std::span<const uint8_t> body);
     // The table screen when it shows table_no, or nullptr.
@@ -140,6 +147,8 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     static void to_self(BBacaraGame& g, std::span<const uint8_t> body);
     template <auto Kept>
     static void keep(BBacaraGame& g, std::span<const uint8_t> body);
+    template <auto Kept, auto Then>
+    static void keep_then(BBacaraGame& g, std::span<const uint8_t> body);
     template <Record T>
     static void dump_only(BBacaraGame& g, std::span<const uint8_t> body);
     template <Record T, auto Recv, bool CloseFirst = false>

@@ -73,6 +73,15 @@ void BBacaraGame::keep(BBacaraGame& g, Body body) {
         DataManager::PrintObj(rec);
 }
 
+template <auto Kept, auto Then>
+void BBacaraGame::keep_then(BBacaraGame& g, Body body) {
+    auto& rec = g.*Kept;
+    if (!CMarshal::getClassFromByte(rec, body))
+        return;
+    DataManager::PrintObj(rec);
+    std::invoke(Then, g);
+}
+
 template <Record T, auto Recv, bool CloseFirst>
 void BBacaraGame::to_qr(BBacaraGame& g, Body body) {
     // The wallet's closing answers take the QR panel down even when their body is short.
@@ -155,17 +164,22 @@ void BBacaraGame::ReceiveChannelPacket(Body body) {
             &to_lobby<PTTABLE_SCOREBOARD_UPDATE, &BLobbyList::SetRoomScoreUpData>},
         Row{bp::PTS_TABLE_IN_RESULT, &to_self<PTTABLE_IN_RESULT, &G::recv_table_in>},
         Row{bp::PTS_TABLE_OUT_RESULT, [](G& g, Body b) { g.recv_table_out(b); }},
-        // Kept for the shop, the skin and inventory panels and the NFT list, which read them
-        // when they open.
+        // Kept for the shop, the skin panel, the inventory and the NFT list, which read them when
+        // they open; an open list and the lobby's dealer follow a new one at once.
         Row{bp::PTS_SHOP_INFO_RESULT, &keep<&G::m_ItemListinfo>},
-        Row{bp::PTS_SHOP_GOODS_BUY_RESULT, &dump_only<PTSHOP_GOODS_BUY_RESULT>},
-        Row{bp::PTS_SHOP_INVEN_LIST_RESULT, &keep<&G::m_ListInventory>},
+        Row{bp::PTS_SHOP_GOODS_BUY_RESULT, &to_self<PTSHOP_GOODS_BUY_RESULT, &G::recv_buy_result>},
+        Row{bp::PTS_SHOP_INVEN_LIST_RESULT,
+            &keep_then<&G::m_ListInventory, &G::inventory_arrived>},
+        // The new state of the skins comes with the inventory list that follows.
         Row{bp::PTC_SHOP_SKIN_USE_RESULT, &dump_only<PTSHOP_SKIN_USE_RESULT>},
         Row{bp::PTS_NFT_ITEM_MINT_QR_RESULT,
-            &to_qr<PTNFT_ITEM_MINT_QR_RESULT, &Q::recvMintQrResult>},
+            [](G& g, Body b) {
+                g.hide_mint_request();
+                to_qr<PTNFT_ITEM_MINT_QR_RESULT, &Q::recvMintQrResult>(g, b);
+            }},
         Row{bp::PTS_NFT_CHECK_MINT_QR_RESULT,
             &to_qr<PTNFT_CHECK_MINT_QR_RESULT, &Q::recvMintCheckResult, true>},
-        Row{bp::PTS_NFT_LIST_RESULT, &keep<&G::m_ListMyNFT>},
+        Row{bp::PTS_NFT_LIST_RESULT, &keep_then<&G::m_ListMyNFT, &G::nfts_arrived>},
         Row{bp::PTS_NFT_BURN_QR_RESULT, &to_qr<PTNFT_BURN_QR_RESULT, &Q::recvBurnQrResult>},
         Row{bp::PTS_NFT_BURN_QR_CHECK_RESULT, [](G& g, Body) { g.recv_burn_check(); }},
         Row{bp::PTS_USER_OPTION_GET_RESULT,

@@ -5,6 +5,7 @@
 #include "core/BBacaraGame.h"
 #include "platform/Context.h"
 #include "platform/Node.h"
+#include "shop/BSkinManager.h"
 #include "ui/PopupMamager.h"
 #include "ui/PoupOkCancle.h"
 
@@ -77,6 +78,8 @@ void GameConnection::OnCloseDoLogin(Node*) {
         g->m_PopupManager->Hide(Kind::DISCONNECT);
     if (g->m_objLogInPage)
         g->m_objLogInPage->set_active(true);
+    if (auto* skin = shop::BSkinManager::Find(scene()))
+        skin->HideDiller();
 }
 
 }  // namespace bac::core

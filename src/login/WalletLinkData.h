@@ -20,6 +20,7 @@ struct LoginSettings {
     std::string feed_origin = "http://127.0.0.1:7100";      // "/version" and "/notice"
     std::string download_origin = "http://127.0.0.1:7100";  // "/apk/vazovarovozez.apk"
     std::string website_origin = "http://127.0.0.1:7100";   // "/news/list.vexa"
+    std::string market_origin = "http://127.0.0.1:7100";    // the NFT market
 
     // The game's news page, which the exit questions open where the program does not quit.
     std::string news_page() const { return website_origin + "/news/list.vexa"; }
