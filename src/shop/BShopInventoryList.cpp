@@ -68,10 +68,7 @@ void BShopInventoryList::MakeItemList() {
 }
 
 void BShopInventoryList::SetTopPos() {
-    if (gTable)
-        gTable->reposition();
-    if (mScrool)
-        mScrool->reset_position();
+    back_to_top(gTable, mScrool);
 }
 
 bool BShopInventoryList::IsUseItem() const {

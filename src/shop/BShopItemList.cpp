@@ -50,11 +50,22 @@ void BShopItemList::MakeItemList() {
 }
 
 void BShopItemList::SetTopPos() {
-    if (gTable)
-        gTable->reposition();
-    if (mScrool)
-        mScrool->reset_position();
+    back_to_top(gTable, mScrool);
 }
+
+namespace {
+
+// The first entry of the catalogue, in its order, whose field holds the value.
+const SHOP_GOODS_INFO* first_goods(const PTSHOP_INFO_RESULT& catalogue,
+                                   std::int32_t SHOP_GOODS_INFO::*field, std::int32_t value) {
+    const int n = listed(catalogue.nGoodsCount, BShopItemList::kSlots);
+    for (int i = 0; i < n; ++i)
+        if (catalogue.items[static_cast<std::size_t>(i)].*field == value)
+            return &catalogue.items[static_cast<std::size_t>(i)];
+    return nullptr;
+}
+
+}  // namespace
 
 const SHOP_GOODS_INFO* BShopItemList::GetFindItemInfo(const std::string& strPrice) const {
     std::int32_t price = 0;
@@ -62,21 +73,11 @@ const SHOP_GOODS_INFO* BShopItemList::GetFindItemInfo(const std::string& strPric
     const auto [p, ec] = std::from_chars(strPrice.data(), end, price);
     if (ec != std::errc() || p != end)
         return nullptr;
-    const PTSHOP_INFO_RESULT& catalogue = catalogue_of(scene());
-    const int n = listed(catalogue.nGoodsCount, kSlots);
-    for (int i = 0; i < n; ++i)
-        if (catalogue.items[static_cast<std::size_t>(i)].nItemPrice == price)
-            return &catalogue.items[static_cast<std::size_t>(i)];
-    return nullptr;
+    return first_goods(catalogue_of(scene()), &SHOP_GOODS_INFO::nItemPrice, price);
 }
 
 const SHOP_GOODS_INFO* BShopItemList::GetFindItemInfo(std::int32_t iNid) const {
-    const PTSHOP_INFO_RESULT& catalogue = catalogue_of(scene());
-    const int n = listed(catalogue.nGoodsCount, kSlots);
-    for (int i = 0; i < n; ++i)
-        if (catalogue.items[static_cast<std::size_t>(i)].nItemID == iNid)
-            return &catalogue.items[static_cast<std::size_t>(i)];
-    return nullptr;
+    return first_goods(catalogue_of(scene()), &SHOP_GOODS_INFO::nItemID, iNid);
 }
 
 void BShopItemList::ShowBuyDlg(Node* obj) {

@@ -61,10 +61,7 @@ void BShopNFTList::MakeItemList() {
 }
 
 void BShopNFTList::SetTopPos() {
-    if (gTable)
-        gTable->reposition();
-    if (mScrool)
-        mScrool->reset_position();
+    back_to_top(gTable, mScrool);
 }
 
 void BShopNFTList::ShowZeroNft() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "platform/Node.h"
+#include "platform/ScrollView.h"
 #include "platform/UIButtonDelegate.h"
 
 namespace bac::shop {
@@ -35,6 +36,15 @@ platform::Node* entry_of(platform::Node* obj) {
         if (n->get<T>())
             return n;
     return nullptr;
+}
+
+// Lays the table out again at once and scrolls its view back to the start.
+inline void back_to_top(const platform::Ref<platform::TableLayout>& table,
+                        const platform::Ref<platform::ScrollView>& view) {
+    if (table)
+        table->reposition();
+    if (view)
+        view->reset_position();
 }
 
 // Destroys the entries at positions first to last, both included, as far as the list has room.
