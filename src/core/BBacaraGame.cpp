@@ -15,14 +15,17 @@
 #include "platform/Context.h"
 #include "platform/Node.h"
 #include "platform/SingletonHost.h"
+#include "shop/BEventDlg.h"
 #include "shop/BShopInventoryList.h"
 #include "shop/BShopItemList.h"
 #include "shop/BShopNFTList.h"
 #include "shop/BSkinManager.h"
+#include "shop/PanelChange.h"
 #include "table/BRoom.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
 #include "ui/BSoundManager.h"
+#include "ui/CInstanceMsg.h"
 #include "ui/Global.h"
 #include "ui/PopupBase.h"
 #include "ui/PopupMamager.h"
@@ -71,6 +74,8 @@ void BBacaraGame::start() {
             m_PopupManager = Ref<ui::PopupMamager>(n->get<ui::PopupMamager>());
     find(m_objLogInPage, "PanelLoginPage");
     find(panelRoom, "PanelRoom");
+    // The exchange panel's file loads after the controller's, so the scene cannot name it here.
+    find(m_objPanelChange, shop::PanelChange::kSceneName);
     if (!m_BSetDlg)
         if (Node* n = scene().find("PanelSet"))
             m_BSetDlg = Ref<ui::BSetDlg>(n->get<ui::BSetDlg>());
@@ -90,6 +95,7 @@ void BBacaraGame::start() {
         m_BSetDlg->send_options = [this](const PTC_USEROPTION_SAVE_REQ& r) { SendVX(r); };
     connect_login_page();
     connect_qr_panel();
+    connect_exchange_panel();
     // Surviving scene changes and the frame rate of 60 belong to the program, which keeps one
     // scene for the whole run and runs its frame loop at 60 frames per second.
 }
@@ -126,6 +132,20 @@ void BBacaraGame::connect_qr_panel() {
             gate->send = [this](std::span<const uint8_t> body) {
                 return transport_ ? transport_->Send(body) : false;
             };
+}
+
+shop::PanelChange* BBacaraGame::exchange_panel() const {
+    return m_objPanelChange ? m_objPanelChange->get<shop::PanelChange>() : nullptr;
+}
+
+void BBacaraGame::connect_exchange_panel() {
+    shop::PanelChange* panel = exchange_panel();
+    if (!panel)
+        return;
+    panel->host.send = [this](std::span<const uint8_t> body) {
+        return transport_ ? transport_->Send(body) : false;
+    };
+    panel->host.user = &m_MyInfo;
 }
 
 login::QrCodemaker* BBacaraGame::qr() const {
@@ -208,6 +228,8 @@ void BBacaraGame::ClickRoomItem(const std::string& strRoomNo) {
 void BBacaraGame::OnClickExchange(Node*) {
     if (m_objPanelChange)
         m_objPanelChange->set_active(true);
+    if (shop::PanelChange* panel = exchange_panel())
+        panel->OnClickTogle(nullptr);
 }
 
 void BBacaraGame::OnClickSet(Node*) {
@@ -244,6 +266,8 @@ void BBacaraGame::GetMyInventoryList() {
 void BBacaraGame::recv_key(std::span<const uint8_t> body) {
     if (transport_)
         transport_->m_bLogin = true;
+    if (auto* conn = node().get<GameConnection>())
+        conn->ShowWaiting(false);
     auto rec = decode<PTCONNACCEPT>(body);
     if (!rec)
         return;
@@ -335,6 +359,19 @@ void BBacaraGame::recv_attendance(const PTEVENT230704_ATTEND_RESULT& r) {
     m_MyInfo.fMyCurrentGameMoney = r.nPoint;
     show_popup(static_cast<int>(Kind::POPUP),
                fmt::format("Welcome to Zelmi Baccarat.\r\n{} BP", r.nEventPoint), 3);
+}
+
+void BBacaraGame::recv_event_ranking() {
+    BRoom* room = panelRoom ? panelRoom->get<BRoom>() : nullptr;
+    if (!room)
+        return;
+    room->RecvEventVexa();
+    if (auto* dlg = room->m_BEventDlg ? room->m_BEventDlg->get<shop::BEventDlg>() : nullptr)
+        dlg->RecvInfo(m_eventinfo);
+}
+
+void BBacaraGame::recv_marquee(const PTS_MARQUEE_NOTIFY_T& r) {
+    ui::CInstanceMsg::Inst(scene())->Add(text_of(r.szMessage));
 }
 
 void BBacaraGame::recv_table_in(const PTTABLE_IN_RESULT& rec) {

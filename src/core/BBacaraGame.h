@@ -37,6 +37,10 @@ class QrCodemaker;
 struct Myinfo;
 }  // namespace bac::login
 
+namespace bac::shop {
+class PanelChange;
+}
+
 namespace bac::ui {
 class BSetDlg;
 class PopupMamager;
@@ -114,6 +118,8 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     login::QrCodemaker* qr() const;
     void connect_login_page();
     void connect_qr_panel();
+    shop::PanelChange* exchange_panel() const;
+    void connect_exchange_panel();
 
     // Handlers of the dispatch tables (ChannelDispatch.cpp).
     void recv_key(std::span<const uint8_t> body);
@@ -123,6 +129,8 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     void recv_token_gain(std::span<const uint8_t> body);
     void recv_system_message(const PTSYSMSG_NOTIFY& r);
     void recv_attendance(const PTEVENT230704_ATTEND_RESULT& r);
+    void recv_event_ranking();
+    void recv_marquee(const PTS_MARQUEE_NOTIFY_T& r);
     void recv_table_in(const PTTABLE_IN_RESULT& rec);
     void recv_table_out(std::span<const uint8_t> body);
     void recv_burn_check();
@@ -159,8 +167,6 @@ class BBacaraGame : public platform::Cloneable<BBacaraGame, platform::Behaviour>
     static T decode_game(std::span<const uint8_t> body);
     template <Record T, auto Recv>
     static void to_room(BBacaraGame& g, std::span<const uint8_t> body);
-    template <Record T>
-    static void game_dump_only(BBacaraGame& g, std::span<const uint8_t> body);
 
     WebGameSocket* transport_ = nullptr;
     const login::NoticeManager* notices_ = nullptr;

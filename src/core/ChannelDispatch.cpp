@@ -136,11 +136,6 @@ void BBacaraGame::to_room(BBacaraGame& g, Body body) {
         std::invoke(Recv, *room, r);
 }
 
-template <Record T>
-void BBacaraGame::game_dump_only(BBacaraGame&, Body body) {
-    decode_game<T>(body);
-}
-
 void BBacaraGame::ReceiveChannelPacket(Body body) {
     if (body.empty())
         return;
@@ -158,7 +153,7 @@ void BBacaraGame::ReceiveChannelPacket(Body body) {
         Row{bp::PTS_SYSMSG_NOTIFY, &to_self<PTSYSMSG_NOTIFY, &G::recv_system_message>},
         Row{bp::PTS_EVENT230704_ATTEND_RESULT,
             &to_self<PTEVENT230704_ATTEND_RESULT, &G::recv_attendance>},
-        Row{bp::PTS_EVENT2026_POPUP_RESULT, &keep<&G::m_eventinfo>},
+        Row{bp::PTS_EVENT2026_POPUP_RESULT, &keep_then<&G::m_eventinfo, &G::recv_event_ranking>},
         Row{bp::PTS_TABLELIST_ONE_RESULT, &to_lobby<PTTABLE_LIST_INFO, &BLobbyList::SetRoomData>},
         Row{bp::PTS_TABLE_SCOREBOARD_UPDATE,
             &to_lobby<PTTABLE_SCOREBOARD_UPDATE, &BLobbyList::SetRoomScoreUpData>},
@@ -184,7 +179,7 @@ void BBacaraGame::ReceiveChannelPacket(Body body) {
         Row{bp::PTS_NFT_BURN_QR_CHECK_RESULT, [](G& g, Body) { g.recv_burn_check(); }},
         Row{bp::PTS_USER_OPTION_GET_RESULT,
             &to_self<PTS_USEROPTION_GET_RESULT, &G::recv_user_options>},
-        Row{bp::PTS_MARQUEE_NOTIFY, &dump_only<PTS_MARQUEE_NOTIFY_T>},
+        Row{bp::PTS_MARQUEE_NOTIFY, &to_self<PTS_MARQUEE_NOTIFY_T, &G::recv_marquee>},
         Row{bp::PTS_GAME_BCR_PROTOCOL, [](G& g, Body b) { g.ReceiveGamePacket(b); }},
         Row{bp::PTS_USER_ERROR, &dump_only<PTUSERERROR>},
         Row{bp::PTS_KEEPALIVE_ASK, [](G& g, Body) { g.SendVX(PTKEEPALIVE{}); }},
@@ -213,11 +208,12 @@ void BBacaraGame::ReceiveGamePacket(Body body) {
         Row{bp::PTS_GAME_BET_CANCEL_RESULT,
             &to_room<PTGAME_BET_CANCEL_RESULT, &BRoom::DoBetCancelResult>},
         Row{bp::PTS_GAME_BET_CANCEL_PART_RESULT, [](G& g, Body b) { g.recv_part_cancel(b); }},
-        // Read by the event dialogs of the table screen, which keep nothing of them yet.
-        Row{bp::PTS_EVENT_BETMISSION_RESULT, &game_dump_only<PTGAME_EVENT_BETMISSION_RESULT>},
-        Row{bp::PTS_EVENT_INFO_POPUP_RESULT, &game_dump_only<PTGAME_EVENT_INFO_POPUP_RESULT>},
+        Row{bp::PTS_EVENT_BETMISSION_RESULT,
+            &to_room<PTGAME_EVENT_BETMISSION_RESULT, &BRoom::recvEventBetMission>},
+        Row{bp::PTS_EVENT_INFO_POPUP_RESULT,
+            &to_room<PTGAME_EVENT_INFO_POPUP_RESULT, &BRoom::recvEventDlg>},
         Row{bp::PTS_EVENT_INFO_POPUP_RESULT_VER2,
-            &game_dump_only<PTGAME_EVENT_INFO_POPUP_RESULT_VER2>},
+            &to_room<PTGAME_EVENT_INFO_POPUP_RESULT_VER2, &BRoom::recvEventDlg2>},
     });
     try {
         if (body.size() < 2)

@@ -38,7 +38,13 @@ void GameConnection::WaitstartClient() {
     transport->set_socket(nullptr);
     transport->Init();
     transport->set_socket(std::move(client));
+    ShowWaiting(true);
     transport->socket()->connect();
+}
+
+void GameConnection::ShowWaiting(bool shown) {
+    if (Node* panel = scene().find(kWaitingPanel))
+        panel->set_active(shown);
 }
 
 void GameConnection::late_update() {
@@ -59,6 +65,7 @@ void GameConnection::ShowPopup() {
     if (!g)
         return;
     g->m_MyInfo.m_bLogin = false;
+    ShowWaiting(false);
     const int flag = g->transport() ? g->transport()->m_bConnectResult.load() : 1;
     const char* text = flag == 4403 ? kRegionText : kDisconnectText;
     if (!g->m_PopupManager)

@@ -19,12 +19,15 @@ class GameConnection : public platform::Cloneable<GameConnection, platform::Beha
     static constexpr const char* kRegionText = "This service is not available in your region.";
     static constexpr const char* kDisconnectText =
         "Disconnected from server. \r\nPlease try connecting again.";
+    // Shown from the opening of a connection until the server's key message or its failure.
+    static constexpr const char* kWaitingPanel = "PanelConnecting";
 
     // Opens a new connection (the old handle, if any, is dropped).
     void WaitstartClient();
     void ConnectWebSocket() { WaitstartClient(); }
     void ShowPopup();
     void OnCloseDoLogin(platform::Node* obj);
+    void ShowWaiting(bool shown);
 
     // The watchdog: runs after all other work of the frame.
     void late_update() override;

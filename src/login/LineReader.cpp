@@ -1,6 +1,5 @@
 #include "login/LineReader.h"
 
-#include <charconv>
 #include <string>
 
 namespace bac::login {
@@ -44,16 +43,6 @@ LineElement find_element(std::string_view line, std::string_view name) {
 
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n\v\f";
-    const size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
-
 bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
     if (text.size() != lower_word.size()) {
         return false;
@@ -72,28 +61,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view lower_word) {
 
 }  // namespace
 
-std::optional<int32_t> parse_int32(std::string_view text) {
-    text = trim_blanks(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc{} || ptr != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<bool> parse_bool(std::string_view text) {
-    text = trim_blanks(text);
+    text = platform::trim_blanks(text);
     if (equals_ignoring_case(text, "true")) {
         return true;
     }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/ParseNumber.h"
+
 namespace bac::login {
 
 // Hands out the lines of a text as a text reader does: a break is LF, CR or CR LF; a final
@@ -37,7 +39,7 @@ struct LineElement {
 LineElement find_element(std::string_view line, std::string_view name);
 
 // A decimal 32-bit integer with an optional sign; surrounding blanks are allowed.
-std::optional<int32_t> parse_int32(std::string_view text);
+using platform::parse_int32;
 // The words true or false in any letter case; surrounding blanks are allowed.
 std::optional<bool> parse_bool(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "shop/ShopComponents.h"
 
 #include "cards/OnColiderClick.h"
+#include "shop/BEventDlg.h"
 #include "shop/BInventoryInfo.h"
 #include "shop/BItemInfo.h"
 #include "shop/BNFTTest.h"
@@ -9,6 +10,7 @@
 #include "shop/BShopNFTList.h"
 #include "shop/BShopPopup.h"
 #include "shop/BSkinManager.h"
+#include "shop/PanelChange.h"
 
 namespace bac::shop {
 
@@ -17,6 +19,7 @@ void register_shop_components(platform::ComponentRegistry& registry) {
                  BShopNFTList, BNFTTest, BSkinManager>();
     // The dealer figures of the skin panel react to a tap.
     registry.add<cards::OnColiderClick>();
+    registry.add<PanelChange, BEventDlg, BITemEvent>();
 }
 
 }  // namespace bac::shop

@@ -471,6 +471,30 @@ void BRoom::OnClickEventDlg(Node*) {
     SendVX(req);
 }
 
+void BRoom::RecvEventVexa() {
+    set_shown(m_BEventDlg, true);
+}
+
+void BRoom::recvEventDlg(const PTGAME_EVENT_INFO_POPUP_RESULT&) {
+    set_shown(m_BEventDlg, true);
+}
+
+void BRoom::recvEventDlg2(const PTGAME_EVENT_INFO_POPUP_RESULT_VER2&) {
+    set_shown(m_BEventDlg, true);
+}
+
+void BRoom::recvEventBetMission(const PTGAME_EVENT_BETMISSION_RESULT& info) {
+    GetMyInfo().fMyCurrentGameMoney = info.nPoint;
+    UpdateBottomInfo();
+    show_popup(fmt::format("1000 BP 베팅 미션 성공\r\n({}BP)지급", info.nEventPoint), 3);
+}
+
+void BRoom::SendEvent2() {
+    PTGAME_INFO_POPUP req;
+    req.byTableNo = static_cast<uint8_t>(m_iTableNo);
+    SendVX(req);
+}
+
 void BRoom::OnClickTestStart(Node*) {
     MakeCardPanel();
     if (roomCardMove)

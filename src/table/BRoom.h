@@ -132,6 +132,13 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     void OnClickSet(platform::Node* obj);
     void OnClickTestStart(platform::Node* obj);
     void OnClickEventDlg(platform::Node* obj);
+    // The event answers. The ranking's own rows are filled by whoever holds the ranking (the
+    // controller); these only open the dialog, or credit the bet mission.
+    void RecvEventVexa();
+    void recvEventDlg(const PTGAME_EVENT_INFO_POPUP_RESULT& info);
+    void recvEventDlg2(const PTGAME_EVENT_INFO_POPUP_RESULT_VER2& info);
+    void recvEventBetMission(const PTGAME_EVENT_BETMISSION_RESULT& info);
+    void SendEvent2();
     void SetRemainCardDown() override;
 
     // Betting (BRoomBetting.cpp).
