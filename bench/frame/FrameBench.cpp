@@ -114,7 +114,7 @@ void build_table_screen(HeadlessEnv& env, sdl::Window& window) {
     bac::app::connect_client(env.scene);
     window.sprites().register_sizes(env.scene);
     window.renderer().set_stacking(
-        {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+        {bac::app::kClientStacking.begin(), bac::app::kClientStacking.end()});
     auto* game = bac::core::BBacaraGame::Inst(env.scene);
     env.step(1.0 / 60);
     auto serve = [&](const auto& rec) {

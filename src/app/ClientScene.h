@@ -18,6 +18,12 @@ namespace bac::app {
 inline constexpr std::array<const char*, 7> kClientSceneFiles = {
     "popup.json", "login.json", "qr.json", "lobby.json", "shop.json", "settings.json", "room.json"};
 
+// The screens drawn (and tapped) over the others, in this order: the files load the pop-ups and
+// the login page first, and tree order alone would bury them under the lobby and the table.
+// Modal panels lie over all of them anyway.
+inline constexpr std::array<const char*, 6> kClientStacking = {
+    "LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"};
+
 void register_client_components(platform::ComponentRegistry& registry);
 
 // Gives the screens of a loaded scene their hosts: the lobby ("LobbyList") and the table screen

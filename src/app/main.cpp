@@ -222,10 +222,7 @@ bool open_window(Services& s, WindowParts& w) {
         spdlog::error("{}", error);
         return false;
     }
-    // The scene files load the pop-ups and the login page first; on screen they lie over the
-    // lobby and the table.
-    w.window->renderer().set_stacking(
-        {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+    w.window->renderer().set_stacking({app::kClientStacking.begin(), app::kClientStacking.end()});
     w.sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
     s.context.sound = w.sound.get();
     w.window->on_focus() = [&s](bool focused) { s.android.deliver_focus(focused); };

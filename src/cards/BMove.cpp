@@ -123,6 +123,9 @@ void BMove::ChangeCardEnd() {
 void BMove::SpueezeCardSlow() {
     if (!is_squeezed_card())
         return;
+    // The squeeze's mark belongs to a card on the table, not to those waiting in the shoe.
+    if (objTriangle)
+        objTriangle->set_active(true);
     auto& tw = *context().tweener;
     const float x0 = cover_origin_x();
     const float w = cover_width();
@@ -185,6 +188,10 @@ void BMove::FadeOutUpdate(float fAlpha) {
 }
 
 void BMove::FadeOutComplete() {
+    // The face is open: nothing of the squeeze stays on it (the mark's own fade is cut short by
+    // the cover's, which replaces it on the card).
+    if (objTriangle)
+        objTriangle->set_active(false);
     BRoomCardMove* seq = sequencer();
     if (iPos == 2) {
         if (seq)
@@ -206,6 +213,8 @@ void BMove::IsResult() {
 }
 
 void BMove::CutMove(int iCutPos) {
+    // The cut card waits unseen in the shoe until its round deals it.
+    node().set_active(true);
     const float delay = iCutPos == 4 ? 1.5f : iCutPos == 2 ? 1.0f : iCutPos == 3 ? 0.3f : 0.0f;
     auto& tw = *context().tweener;
     tw.move_path(node(), "pointcut",

@@ -9,7 +9,8 @@ namespace bac {
 
 const platform::FieldTable& BResultShow::field_table() {
     static const platform::FieldTable table{
-        platform::field<&BResultShow::spriteBack1>("spriteBack1")};
+        platform::field<&BResultShow::spriteBack1>("spriteBack1"),
+        platform::field<&BResultShow::labelPayout>("payout").path("")};
     return table;
 }
 
@@ -24,6 +25,8 @@ void BResultShow::SetCommissionType(int iType) {
         spriteBack1->set_sprite_name(name);
     if (auto* b = node().get<platform::Button>())
         b->set_normal_sprite(name);
+    if (labelPayout)
+        labelPayout->set_text(iType == 1 ? kPayoutCommission : kPayoutNoCommission);
 }
 
 }  // namespace bac

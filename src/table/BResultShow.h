@@ -1,6 +1,8 @@
 #pragma once
-// The pop of a hand-point label and the commission look of the Banker position button.
+// The pop of a hand-point label and the commission look of the Banker position button, with the
+// Banker's payout written out where the scene gives it a label.
 #include "platform/Component.h"
+#include "platform/Label.h"
 #include "platform/Node.h"
 #include "platform/Sprite.h"
 
@@ -12,7 +14,12 @@ class BResultShow : public platform::Cloneable<BResultShow, platform::Behaviour>
     static constexpr const char* kBankerCommission = "바카라_게임룸데이타01_085";
     static constexpr const char* kBankerNoCommission = "바카라_게임룸데이타01_016";
 
+    static constexpr const char* kPayoutCommission = "0.95:1";
+    static constexpr const char* kPayoutNoCommission = "1:1, 6 pays 1:2";
+
     platform::Ref<platform::Sprite> spriteBack1;
+    // The Banker's payout (scene field "payout"; none by default).
+    platform::Ref<platform::Label> labelPayout;
 
     void ShowResult();
     void SetCommissionType(int iType);

@@ -15,8 +15,9 @@ float alpha(const DealFixture& f, const char* path) {
     return f.find(path)->get<platform::Sprite>()->alpha();
 }
 
-// The Player's second card is squeezed from 3.3 s: the triangle stays solid for 1.5 s and then
-// fades as 2 - 2t/3; the cover slides from 1.0 s, fades from 2.3 s and is off at 2.6 s.
+// The Player's second card is squeezed from 3.3 s: the triangle shows and stays solid for 1.5 s
+// and then fades as 2 - 2t/3 until the open face hides it; the cover slides from 1.0 s, fades
+// from 2.3 s and is off at 2.6 s.
 TEST(CardMotion, SqueezeSlidesAndFadesTheCover) {
     DealFixture f;
     f.start(coup(0, 0));
@@ -51,6 +52,9 @@ TEST(CardMotion, SqueezeSlidesAndFadesTheCover) {
     EXPECT_LT(seen[4].cover_alpha, 0.95f);
     EXPECT_FLOAT_EQ(seen[5].cover_alpha, 0);
     EXPECT_NEAR(f.find(cover)->local_position().x, w, 1e-3);
+    // No mark is left on the open face, nor on the cards still in the shoe.
+    EXPECT_FALSE(f.find(triangle)->active_self());
+    EXPECT_FALSE(f.find("PanelCardCut(Clone)/objCard5/objTriangle")->active_self());
 }
 
 TEST(CardMotion, OnlySecondAndThirdCardsAreSqueezed) {

@@ -108,6 +108,8 @@ TEST(DealTimeline, CutCardStartsBeforeItsPosition) {
             if (!(cut.local_position() == rest))
                 moved = f.since();
         }
+        // Unseen in the shoe until it moves.
+        EXPECT_EQ(cut.active_self(), c.starts >= 0);
         if (c.starts < 0) {
             EXPECT_LT(moved, 0);
         } else {

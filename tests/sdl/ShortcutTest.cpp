@@ -259,7 +259,8 @@ TEST_F(Shortcuts, AScaledWindowShowsTheWholeFrameStretched) {
 }
 
 // The client's table screen through a round, drawn every frame as the window draws it: the
-// countdown, stakes flying in, the deal with its cards turning, over the scoreboard panel.
+// countdown and the stakes flying in under the scoreboard panel and its dimmer, then, the panel
+// closed, the deal with its cards turning.
 struct RoundShortcuts : Shortcuts {
     core::BBacaraGame* game = nullptr;
 
@@ -271,7 +272,7 @@ struct RoundShortcuts : Shortcuts {
         // same every time.
         Shortcuts::SetUp();
         window->renderer().set_stacking(
-            {"LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"});
+            {bac::app::kClientStacking.begin(), bac::app::kClientStacking.end()});
         env.step(1.0 / 60);
         serve(bac::test::seated(2));
         env.at("PanelLoginPage").set_active(false);
@@ -307,6 +308,7 @@ TEST_F(RoundShortcuts, EveryFrameOfARoundShowsAsDrawingEverythingShowsIt) {
             bet.nMyTotBetData = {0, 0, 0, staked, 0};
             serve(bet);
         } else if (f == 240) {
+            env.at("PanelRoom/m_PanelScoor").set_active(false);
             PTGAME_PLAY_BET_END end;
             end.byTableNo = 2;
             serve(end);

@@ -2,6 +2,7 @@
 
 #include "RoomFixture.h"
 #include "cards/BRoomCardMove.h"
+#include "platform/Label.h"
 #include "platform/Sprite.h"
 #include "platform/Toggle.h"
 #include "support/SourcePath.h"
@@ -199,10 +200,11 @@ TEST(RoomPhase, CommissionTypeSetsChipsAndBankerMarker) {
         bool chip1_enabled;
         const char* marker;
         bool no_commission_sign;
+        const char* payout;  // written on the Banker spot
     };
-    for (const Case& c : {Case{1, false, "바카라_게임룸데이타01_086", true},
-                          Case{2, true, "바카라_게임룸데이타01_017", false},
-                          Case{0, true, "바카라_게임룸데이타01_017", false}}) {
+    for (const Case& c : {Case{1, false, "바카라_게임룸데이타01_086", true, "0.95:1"},
+                          Case{2, true, "바카라_게임룸데이타01_017", false, "1:1, 6 pays 1:2"},
+                          Case{0, true, "바카라_게임룸데이타01_017", false, "1:1, 6 pays 1:2"}}) {
         SCOPED_TRACE(c.type);
         RoomFixture f;
         auto s = snapshot(1);
@@ -218,6 +220,8 @@ TEST(RoomPhase, CommissionTypeSetsChipsAndBankerMarker) {
             f.find("PanelRoom/LabelResultMoney/spriteB")->get<platform::Sprite>()->sprite_name(),
             c.marker);
         EXPECT_EQ(f.shown("PanelRoom/spriteBankerNoCommision"), c.no_commission_sign);
+        EXPECT_EQ(f.find("PanelRoom/spots/banker/payout")->get<platform::Label>()->text(),
+                  c.payout);
     }
 }
 

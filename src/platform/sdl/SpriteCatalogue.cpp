@@ -90,39 +90,35 @@ void SpriteCatalogue::add_road_marks() {
 
 void SpriteCatalogue::add_positions() {
     using namespace paint;
-    // Banker betting position: plain and commission looks; the winning markers.
-    // The Banker position: 085 on commission tables, 016 on the others.
-    add("바카라_게임룸데이타01_085", 240, 140, [&](SDL_Surface* s) {
-        paint_panel(s, Rgba{150, 30, 40}, Rgba{90, 10, 20}, kGold);
-        text(s, fonts_, "BANKER", 30, kWhite, s->w / 2.0f, s->h / 2.0f - 10);
-        text(s, fonts_, "0.95 : 1", 18, kGold, s->w / 2.0f, s->h / 2.0f + 28);
-    });
-    add("바카라_게임룸데이타01_016", 240, 140, [&](SDL_Surface* s) {
-        paint_panel(s, Rgba{150, 30, 40}, Rgba{90, 10, 20}, kGold);
-        text(s, fonts_, "BANKER", 30, kWhite, s->w / 2.0f, s->h / 2.0f - 10);
-        text(s, fonts_, "NO COMMISSION", 16, kGold, s->w / 2.0f, s->h / 2.0f + 28);
-    });
+    // The rim a betting spot shows while it takes bets. The Banker's is 085 on commission
+    // tables and 016 on the others, where a second line inside the rim marks the odd payout of
+    // a win by 6 (the payout itself is a text of the spot).
+    for (const char* n : {"spot_open", "바카라_게임룸데이타01_085", "바카라_게임룸데이타01_016"})
+        add(n, 240, 160, [n](SDL_Surface* s) {
+            round_rect(s, 0, 0, s->w, s->h, 14, Rgba{255, 255, 255, 28});
+            round_frame(s, 0, 0, s->w, s->h, 14, 4, Rgba{255, 240, 170});
+            if (std::string_view(n).ends_with("016"))
+                round_frame(s, 8, 8, s->w - 16.0f, s->h - 16.0f, 9, 2, Rgba{255, 240, 170, 160});
+        });
     // The winning marker over the Banker position; commission tables get an orange one.
     for (auto [n, c] : {std::pair{"바카라_게임룸데이타01_017", Rgba{255, 230, 90, 230}},
                         std::pair{"바카라_게임룸데이타01_086", Rgba{255, 150, 40, 230}},
                         std::pair{"win_marker", Rgba{255, 230, 90, 230}}})
         add(n, 240, 140, [c = c](SDL_Surface* s) { round_frame(s, 0, 0, s->w, s->h, 14, 6, c); });
 
-    // Position areas of the betting table.
+    // The betting spots as they lie on the felt; their names and payouts are texts of the
+    // scene, in places of their own.
     struct Position {
         const char* name;
         Rgba top, bottom;
-        const char* title;
     };
-    for (const Position& p :
-         {Position{"bet_pp", Rgba{30, 70, 160}, Rgba{15, 40, 100}, "P PAIR"},
-          Position{"bet_player", Rgba{30, 80, 190}, Rgba{15, 40, 110}, "PLAYER"},
-          Position{"bet_tie", Rgba{20, 140, 70}, Rgba{10, 80, 40}, "TIE"},
-          Position{"bet_banker", Rgba{170, 30, 40}, Rgba{100, 10, 20}, "BANKER"},
-          Position{"bet_bp", Rgba{160, 30, 50}, Rgba{100, 15, 30}, "B PAIR"}})
-        add(p.name, 240, 140, [&, p](SDL_Surface* s) {
-            paint_panel(s, p.top, p.bottom, kGold);
-            text(s, fonts_, p.title, 28, kWhite, s->w / 2.0f, s->h / 2.0f);
+    for (const Position& p : {Position{"bet_pp", Rgba{30, 70, 160}, Rgba{15, 40, 100}},
+                              Position{"bet_player", Rgba{30, 80, 190}, Rgba{15, 40, 110}},
+                              Position{"bet_tie", Rgba{20, 140, 70}, Rgba{10, 80, 40}},
+                              Position{"bet_banker", Rgba{170, 30, 40}, Rgba{100, 10, 20}},
+                              Position{"bet_bp", Rgba{160, 30, 50}, Rgba{100, 15, 30}}})
+        add(p.name, 240, 160, [p](SDL_Surface* s) {
+            paint_panel(s, p.top, p.bottom, Rgba{230, 185, 60, 200});
         });
 }
 
@@ -198,11 +194,12 @@ void SpriteCatalogue::add_skins() {
 void SpriteCatalogue::add_panels_and_buttons() {
     using namespace paint;
     // Panels and buttons.
+    // Panels are opaque: nothing of what lies beneath shows through them.
     add("popup_back", 640, 320, [](SDL_Surface* s) {
-        paint_panel(s, Rgba{40, 44, 60, 245}, Rgba{18, 20, 30, 245}, kGold);
+        paint_panel(s, Rgba{40, 44, 60}, Rgba{18, 20, 30}, kGold);
     });
     add("panel", 400, 300, [](SDL_Surface* s) {
-        paint_panel(s, Rgba{36, 40, 56, 240}, Rgba{16, 18, 28, 240}, Rgba{120, 130, 160});
+        paint_panel(s, Rgba{36, 40, 56}, Rgba{16, 18, 28}, Rgba{120, 130, 160});
     });
     add("panel_light", 400, 300, [](SDL_Surface* s) {
         paint_panel(s, Rgba{240, 236, 225}, Rgba{205, 198, 180}, Rgba{150, 130, 90});
@@ -244,7 +241,7 @@ void SpriteCatalogue::add_panels_and_buttons() {
             line(s, x0, y0, x1, y1, 4, kWhite);
     });
     add("lobby_item_back", 290, 250, [](SDL_Surface* s) {
-        paint_panel(s, Rgba{34, 40, 70, 240}, Rgba{14, 16, 32, 240}, Rgba{90, 100, 150});
+        paint_panel(s, Rgba{34, 40, 70}, Rgba{14, 16, 32}, Rgba{90, 100, 150});
     });
     add("lobby_road_back", 256, 88, [](SDL_Surface* s) {
         round_rect(s, 0, 0, s->w, s->h, 4, Rgba{245, 245, 240});
@@ -256,10 +253,10 @@ void SpriteCatalogue::add_widget_parts() {
     using namespace paint;
     // Pop-up backgrounds and the small parts of the widgets.
     add("set_back", 560, 400, [](SDL_Surface* s) {
-        paint_panel(s, Rgba{40, 44, 60, 245}, Rgba{18, 20, 30, 245}, kGold);
+        paint_panel(s, Rgba{40, 44, 60}, Rgba{18, 20, 30}, kGold);
     });
     add("qr_back", 420, 520, [](SDL_Surface* s) {
-        paint_panel(s, Rgba{40, 44, 60, 245}, Rgba{18, 20, 30, 245}, kGold);
+        paint_panel(s, Rgba{40, 44, 60}, Rgba{18, 20, 30}, kGold);
     });
     add("slider_bar", 360, 24, [](SDL_Surface* s) {
         round_rect(s, 0, 0, s->w, s->h, 12, Rgba{50, 50, 60});
@@ -318,6 +315,40 @@ void SpriteCatalogue::add_widget_parts() {
     add("disabled_mark", 64, 64, [](SDL_Surface* s) {
         ring(s, 32, 32, 28, 5, Rgba{220, 40, 40});
         line(s, 13, 51, 51, 13, 5, Rgba{220, 40, 40});
+    });
+    // The table screen's parts: the header bar, the shoe, the cut card, the disc under a
+    // hand's points, the plates of badges and banners and the sign before a bettor count.
+    add("header_bar", 320, 52, [](SDL_Surface* s) {
+        vertical_gradient(s, Rgba{10, 14, 22, 235}, Rgba{20, 26, 40, 235});
+        line(s, 0, s->h - 1.5f, float(s->w), s->h - 1.5f, 2, Rgba{230, 185, 60, 160});
+    });
+    add("shoe", 130, 180, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 14, Rgba{40, 28, 20});
+        round_rect(s, 8, 8, s->w - 16.0f, s->h - 16.0f, 10, Rgba{150, 20, 30});
+        for (int k = 0; k < 6; ++k)
+            line(s, 14, 30.0f + 22 * k, s->w - 14.0f, 30.0f + 22 * k, 2, Rgba{200, 60, 70});
+        round_frame(s, 0, 0, s->w, s->h, 14, 4, kGold);
+    });
+    add("cut_card", 120, 170, [](SDL_Surface* s) {
+        round_rect(s, 1, 1, s->w - 2, s->h - 2, 10, Rgba{250, 215, 40});
+        round_frame(s, 1, 1, s->w - 2, s->h - 2, 10, 4, Rgba{190, 140, 20});
+        line(s, 10, s->h / 2.0f, s->w - 10.0f, s->h / 2.0f, 6, Rgba{40, 40, 40});
+    });
+    add("point_back", 48, 48, [](SDL_Surface* s) {
+        disc(s, 24, 24, 23, Rgba{10, 14, 22, 220});
+        ring(s, 24, 24, 23, 2, kGold);
+    });
+    add("badge_back", 160, 40, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, s->h / 2.0f, Rgba{12, 16, 26});
+        round_frame(s, 0, 0, s->w, s->h, s->h / 2.0f, 2, kGold);
+    });
+    add("banner_back", 240, 48, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 12, Rgba{12, 16, 26});
+        round_frame(s, 0, 0, s->w, s->h, 12, 3, kGold);
+    });
+    add("icon_players", 32, 32, [](SDL_Surface* s) {
+        disc(s, 16, 10, 7, Rgba{210, 215, 230});
+        round_rect(s, 4, 19, 24, 13, 6, Rgba{210, 215, 230});
     });
     add("qr_frame", 300, 300, [](SDL_Surface* s) {
         round_rect(s, 0, 0, s->w, s->h, 12, kWhite);
