@@ -59,7 +59,11 @@ function(bac_fuzz)
   bac_test_support(${F_NAME})
   set(args -runs=${BAC_FUZZ_RUNS} -max_len=4096 -seed=1)
   if(F_CORPUS)
-    list(APPEND args ${F_CORPUS})
+    # What the run finds goes into the first directory, in the build tree; the seeds stay as
+    # they are in the source tree.
+    set(found ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
+    file(MAKE_DIRECTORY ${found})
+    list(APPEND args ${found} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
   endif()
   add_test(NAME ${F_NAME} COMMAND ${F_NAME} ${args})
   set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 600 LABELS fuzz)

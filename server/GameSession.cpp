@@ -11,6 +11,7 @@
 #include "server/EventDesk.h"
 #include "server/ExchangeDesk.h"
 #include "server/SessionText.h"
+#include "server/shop/ShopDesk.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
 #include "transport/FrameReader.h"
@@ -49,7 +50,8 @@ GameSession::GameSession(ServerContext& context, ConnectionOutput& out, uint64_t
       out_(out),
       id_(id),
       peer_(std::move(peer)),
-      codec_(std::make_unique<Codec>(*this)) {}
+      codec_(std::make_unique<Codec>(*this)),
+      shop_(std::make_unique<ShopDesk>(*this, context)) {}
 
 GameSession::~GameSession() {
     on_closed();
@@ -98,6 +100,9 @@ void GameSession::on_tick(Clock::time_point now) {
     }
     const uint8_t keepalive[] = {bp::PTS_KEEPALIVE_ASK};
     send_body(keepalive);
+    if (account_id_) {
+        shop_->tick();
+    }
 }
 
 void GameSession::on_closed() {
@@ -109,6 +114,7 @@ void GameSession::on_closed() {
     if (!qid_.empty()) {
         ctx_.wallet.forget(qid_);
     }
+    shop_->closed();
     if (account_id_) {
         auto it = ctx_.logged_in.find(*account_id_);
         if (it != ctx_.logged_in.end() && it->second == this) {
@@ -235,6 +241,27 @@ struct GameSession::Request {
     static constexpr Request row(uint8_t sub, Sender sender, const char* name) {
         return {R{}.byCode, sub, sender, name, &decode_and<R, Handler>};
     }
+    // The same for a request the shop desk answers; a text back is a body it would not take.
+    template <Record R, const char* (ShopDesk::*Handler)(const R&)>
+    static bool shop_and(GameSession& session, std::span<const uint8_t> body) {
+        auto record = CMarshal::decode<R>(body);
+        if (!record) {
+            return false;
+        }
+        if (!session.ctx_.shop) {
+            spdlog::debug("game connection {}: no shop here", session.id_);
+            return true;
+        }
+        if (const char* bad = (session.shop_.get()->*Handler)(*record)) {
+            session.bad_body(bad, body);
+        }
+        return true;
+    }
+
+    template <Record R, const char* (ShopDesk::*Handler)(const R&)>
+    static constexpr Request shop_row(uint8_t sub, const char* name) {
+        return {bp::BCR, sub, Sender::LoggedIn, name, &shop_and<R, Handler>};
+    }
     static constexpr Request not_served(uint8_t sub) {
         return {bp::BCR, sub, Sender::LoggedIn, "", nullptr};
     }
@@ -268,14 +295,18 @@ const GameSession::Request* GameSession::Request::find(uint8_t code, uint8_t sub
                                                        Sender::LoggedIn, "event ranking request"),
         row<PTGAME_INFO_POPUP, &S::on_event_info>(bp::PTC_EVENT_INFO_POPUP_VER2, Sender::Seated,
                                                   "event info request"),
-        not_served(bp::PTC_SHOP_GOODS_BUY_REQ),
-        not_served(bp::PTC_SHOP_INVEN_LIST_REQ),
-        not_served(bp::PTC_SHOP_SKIN_USE_REQ),
-        not_served(bp::PTC_NFT_ITEM_MINT_QR_REQ),
-        not_served(bp::PTC_NFT_CHECK_MINT_QR_REQ),
-        not_served(bp::PTC_NFT_LIST_REQ),
-        not_served(bp::PTC_NFT_BURN_QR_REQ),
-        not_served(bp::PTC_NFT_BURN_QR_CHECK_REQ),
+        shop_row<PTSHOP_GOODS_BUY_REQ, &ShopDesk::buy>(bp::PTC_SHOP_GOODS_BUY_REQ, "purchase"),
+        // The inventory and NFT lists are asked for with the balance request's layout.
+        shop_row<PTBALANCE, &ShopDesk::inventory_list>(bp::PTC_SHOP_INVEN_LIST_REQ,
+                                                       "inventory request"),
+        shop_row<PTSHOP_SKIN_USE_REQ, &ShopDesk::use>(bp::PTC_SHOP_SKIN_USE_REQ, "skin use"),
+        shop_row<PTNFT_ITEM_MINT_QR_REQ, &ShopDesk::mint>(bp::PTC_NFT_ITEM_MINT_QR_REQ, "mint"),
+        shop_row<PTNFT_CHECK_MINT_QR_REQ, &ShopDesk::mint_check>(bp::PTC_NFT_CHECK_MINT_QR_REQ,
+                                                                 "mint check"),
+        shop_row<PTNFT_LIST_REQ, &ShopDesk::nft_list>(bp::PTC_NFT_LIST_REQ, "NFT list request"),
+        shop_row<PTNFT_BURN_QR_REQ, &ShopDesk::burn>(bp::PTC_NFT_BURN_QR_REQ, "burn"),
+        shop_row<PTNFT_BURN_QR_CHECK_REQ, &ShopDesk::burn_check>(bp::PTC_NFT_BURN_QR_CHECK_REQ,
+                                                                 "burn check"),
     };
     // Indexed once by the two bytes, so that a request costs one look-up however many rows.
     static const auto index = [] {
@@ -408,6 +439,7 @@ void GameSession::complete_login(const std::string& account_name) {
     login.nPoint = account.points;
     put_text(login.szNickName, account.nickname);
     send_body(CMarshal::getByteFromObject(login));
+    shop_->logged_in(account.id, account.name);
 
     PTS_USEROPTION_GET_RESULT options;
     options.nMusic = account.music;
@@ -438,6 +470,7 @@ void GameSession::kicked_by_duplicate() {
     spdlog::info("game connection {}: account {} logged in again elsewhere", id_,
                  account_id_.value_or(0));
     ctx_.tables.session_closed(*this);
+    shop_->closed();
     account_id_.reset();
     close(kCloseDuplicateLogin, "duplicate login");
 }

@@ -20,6 +20,8 @@
 
 namespace bac::server {
 
+class ShopDesk;
+
 class ConnectionOutput {
   public:
     virtual ~ConnectionOutput() = default;
@@ -119,6 +121,7 @@ class GameSession {
     Clock::time_point last_heard_{};
     std::string qid_;
     std::optional<int64_t> account_id_;
+    std::unique_ptr<ShopDesk> shop_;
 };
 
 }  // namespace bac::server

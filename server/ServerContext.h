@@ -14,6 +14,7 @@
 #include "server/AccountStore.h"
 #include "server/ServerSettings.h"
 #include "server/WalletSimulator.h"
+#include "server/shop/ShopService.h"
 
 namespace bac::server {
 
@@ -96,6 +97,7 @@ struct ServerContext {
     ExchangeDesk* exchange = nullptr;
     EventDesk* events = nullptr;
     Marquee* marquee = nullptr;
+    ShopService* shop = nullptr;
     std::vector<CoupWatcher*> coup_watchers = {};
 };
 

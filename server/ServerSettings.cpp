@@ -172,6 +172,49 @@ Error tables_into(const toml::node& n, ServerSettings& s) {
     return std::nullopt;
 }
 
+// [shop] goods = [{id = 1100, price = 10000, name = "Mirvo", days = 7}, ...]
+Error goods_into(const toml::node& n, ServerSettings& s) {
+    const auto* arr = n.as_array();
+    if (!arr) {
+        return want("an array of inline tables");
+    }
+    std::vector<Goods> out;
+    for (const auto& item : *arr) {
+        const auto* t = item.as_table();
+        if (!t) {
+            return want("an array of inline tables");
+        }
+        Goods g;
+        int found = 0;
+        for (const auto& [k, v] : *t) {
+            const std::string key(k.str());
+            auto i = v.value<int64_t>();
+            auto fits = v.is_integer() && i && *i >= std::numeric_limits<int32_t>::min() &&
+                        *i <= std::numeric_limits<int32_t>::max();
+            if (key == "name" && v.is_string()) {
+                g.name = *v.value<std::string>();
+            } else if ((key == "id" || key == "price" || key == "days") && fits) {
+                (key == "id" ? g.id : key == "price" ? g.price : g.days) = static_cast<int32_t>(*i);
+            } else {
+                return fmt::format(
+                    "goods {}: key \"{}\" unknown, or a bad value (id, price, days: whole "
+                    "numbers; name: text)",
+                    out.size() + 1, key);
+            }
+            ++found;
+        }
+        if (found != 4) {
+            return fmt::format("goods {}: give id, price, name and days", out.size() + 1);
+        }
+        out.push_back(g);
+    }
+    if (auto bad = check_goods(out)) {
+        return *bad;
+    }
+    s.shop_goods = std::move(out);
+    return std::nullopt;
+}
+
 const std::vector<Key>& keys() {
     static const std::vector<Key> k = {
         {"listen", "game", endpoint_into(&ServerSettings::listen_game)},
@@ -228,6 +271,7 @@ const std::vector<Key>& keys() {
         {"rounds", "head_start_seconds",
          seconds_into(&ServerSettings::head_start_seconds, 0, 86'400)},
         {"tables", "list", tables_into},
+        {"shop", "goods", goods_into},
         {"rng", "seed",
          [](const toml::node& n, ServerSettings& s) -> Error {
              auto v = n.value<int64_t>();

@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "server/shop/Catalogue.h"
+
 namespace bac::server {
 
 struct Endpoint {
@@ -90,6 +92,8 @@ struct ServerSettings {
     std::vector<TableSetting> tables;
     // [rng] seed: unset deals from OpenSSL's generator.
     std::optional<uint64_t> rng_seed;
+    // [shop] goods: the catalogue, checked against its records at start.
+    std::vector<Goods> shop_goods = default_goods();
 
     bool tls() const { return !tls_cert.empty(); }
 };

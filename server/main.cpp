@@ -3,6 +3,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 #include <boost/asio/io_context.hpp>
@@ -22,6 +23,7 @@
 #include "server/ServerContext.h"
 #include "server/ServerSettings.h"
 #include "server/WalletSimulator.h"
+#include "server/shop/ShopService.h"
 #include "server/tables/CoupStore.h"
 #include "server/tables/TableRunner.h"
 #include "server/tables/WalCheckpointer.h"
@@ -54,6 +56,13 @@ int run(const bac::server::ServerSettings& loaded) {
     if (loaded.database_path != ":memory:") {
         checkpoints.emplace(store->db(), loaded.database_path);
     }
+    std::optional<ShopService> shop;
+    try {
+        shop.emplace(loaded.shop_goods, *store);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "baccarat-server: shop: %s\n", e.what());
+        return 1;
+    }
     WalletSimulator wallet(loaded.wallet_manual, loaded.approval_delay_seconds,
                            loaded.request_expiry_seconds);
     std::optional<TableRunner> tables;
@@ -64,6 +73,7 @@ int run(const bac::server::ServerSettings& loaded) {
         return 2;
     }
     ServerContext ctx{loaded, *store, wallet, *tables, {}};
+    ctx.shop = &*shop;
     ExchangeStore exchanges(*store);
     ExchangeDesk exchange(ctx, exchanges);
     Marquee marquee(ctx, store->db());
@@ -147,14 +157,16 @@ int run(const bac::server::ServerSettings& loaded) {
         io.run();
     }
     tables.reset();
+    shop.reset();
     checkpoints.reset();
     store.reset();  // closes the database after everything in flight is done
     spdlog::info("stopped");
     return 0;
 }
 
-// SQLite's own checks, then the ledger, the stored coups, the exchanges and the rewards replayed;
-// 0 only when the file is sound and every balance, stake, payout, deal, exchange and reward holds.
+// SQLite's own checks, then the ledger, the stored coups, the exchanges, the rewards and the shop
+// replayed; 0 only when the file is sound and every balance, stake, payout, deal, exchange,
+// reward, purchase and item holds.
 int audit(const std::string& db) {
     using namespace bac::server;
     try {
@@ -177,11 +189,18 @@ int audit(const std::string& db) {
         };
         part("exchanges", [&] { return exchanges.audit(&exchanges_checked); });
         part("rewards", [&] { return rewards.audit(&rewards_checked); });
+        ShopAuditReport items;
+        part("shop", [&] {
+            items = ShopStore(store).audit();
+            return std::move(items.problems);
+        });
         for (const auto& line : report.problems) {
             std::cout << line << '\n';
         }
         std::cout << exchanges_checked << " exchanges and " << rewards_checked
                   << " rewards checked\n";
+        std::cout << items.purchases << " purchases checked, " << items.in_inventory
+                  << " items in inventories, " << items.as_nft << " as NFTs\n";
         std::cout << report.coups_checked << " coups checked, " << report.coups_open
                   << " still open, " << report.problems.size() << " problems\n";
         return report.ok() ? 0 : 1;
@@ -228,6 +247,24 @@ int recall(const std::string& db, const std::string& player, int limit) {
         for (const auto& r : rewards.recall(player, limit)) {
             std::cout << fmt::format("reward {} {}: {} BP\n", r.kind, r.day, r.amount);
         }
+        ShopStore shop(store);
+        auto events = shop.recall(player, limit);
+        if (events.empty()) {
+            std::cout << "no purchases, mints or burns for " << player << '\n';
+        }
+        for (const auto& e : events) {
+            const auto at = fmt::format("{:%Y-%m-%d %H:%M:%S} UTC",
+                                        fmt::gmtime(static_cast<std::time_t>(e.at)));
+            if (e.kind == "purchase") {
+                std::cout << fmt::format("{} purchase: {} (skin {}) for {} BP, {} days, item {}\n",
+                                         at, e.name, e.item_id, e.price, e.days, e.index);
+            } else {
+                std::cout << fmt::format("{} {}: item {} {} (skin {}) {} token {}, trade {}\n", at,
+                                         e.kind, e.index, e.name, e.item_id,
+                                         e.kind == "mint" ? "as" : "back from", e.token_id,
+                                         e.trade_id);
+            }
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "baccarat-server recall: %s: %s\n", db.c_str(), e.what());
@@ -254,14 +291,16 @@ int main(int argc, char** argv) {
     std::string player;
     auto* audit_cmd = app.add_subcommand(
         "audit",
-        "Replay the ledger, the stored coups, exchanges and rewards; exit status 0 only when all "
-        "hold");
+        "Replay the ledger, the stored coups, exchanges, rewards, purchases and items; exit "
+        "status 0 only when all hold");
     audit_cmd->add_option("--db", db, "The server's database")
         ->required()
         ->check(CLI::ExistingFile);
     int limit = 10;
     auto* recall_cmd = app.add_subcommand(
-        "recall", "Print a player's latest coups, exchanges and event rewards (ten of each)");
+        "recall",
+        "Print a player's latest coups, exchanges, event rewards, purchases, mints and burns "
+        "(ten of each)");
     recall_cmd->add_option("--db", db, "The server's database")
         ->required()
         ->check(CLI::ExistingFile);

@@ -3,8 +3,9 @@
 // the client's own transport frames, sequences and scrambles, so that the request handlers
 // behind the checks are reached too; the connection sits at a real table, so bets and cancels
 // reach its coups. Other chunks settle the wallet's requests (approve, deny, expire) and let the
-// exchange act on them, or send a well-formed exchange or event request whose amounts the chunk
-// picks. The store's whole audit runs after each input.
+// exchange and the shop act on them, or send a well-formed exchange or event request whose
+// amounts the chunk picks; the shop's clock runs on with the ticks, so that skins run out. The
+// seeds buy, use, mint and burn. The store's whole audit runs after each input.
 
 #include <algorithm>
 #include <chrono>
@@ -130,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rig.send(CMarshal::getByteFromObject(in));
 
     // Chunks: [length][mode][length bytes]. Mode bit 1 sends the bytes as a protected body,
-    // bit 2 lets 5 s pass, bit 4 settles the wallet, bit 8 sends a well-formed request.
+    // bit 2 lets 5 s pass (and the shop's clock 6 h times mode >> 4), bit 4 settles the wallet,
+    // bit 8 sends a well-formed request.
     size_t at = 0;
     while (at + 2 <= size && !session.closing()) {
         size_t len = std::min<size_t>(data[at], size - at - 2);
@@ -147,6 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             settle_wallet(rig, mode >> 4);
         }
         if (mode & 2) {
+            rig.wall_now += 6 * 3600 * (mode >> 4);
             now += std::chrono::seconds(5);
             tables.now_ms += 5'000;
             tables.runner->poll();
@@ -154,10 +157,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         at += 2 + len;
     }
+    session.on_closed();  // the shop acts on the approvals nobody polled for
     // No input may leave the store damaged, or a balance, a stake, a payout, an exchange or a
-    // reward its ledger cannot explain.
+    // reward its ledger cannot explain, nor an item out of its place.
     bac::test::check(tables.runner->coups().audit().ok());
     bac::test::check(rig.exchanges.audit().empty());
     bac::test::check(bac::server::RewardBook(rig.store).audit().empty());
+    bac::test::check(rig.shop.store().audit().problems.empty());
     return 0;
 }

@@ -221,27 +221,29 @@ TEST(EndToEnd, LoginThroughTheWalletSimulatorAgainstTheRealServer) {
     ASSERT_EQ(as, 200) << approved;
 
     c.send(check);
-    ASSERT_TRUE(c.read_until(2 + 13));
+    ASSERT_TRUE(c.read_until(2 + 15));
     auto login = CMarshal::decode<PTLOGIN_RESULT>(c.got[2]);
     ASSERT_TRUE(login);
     EXPECT_EQ(login->nResult, 1);
     EXPECT_EQ(login->nPoint, 71000);  // with the day's attendance reward
     EXPECT_EQ(text(login->szNickName), "alice");
-    EXPECT_EQ(c.got[3][0], bp::PTS_USER_OPTION_GET_RESULT);
+    EXPECT_EQ(c.got[3][0], bp::PTS_SHOP_INFO_RESULT);
+    EXPECT_EQ(c.got[4][0], bp::PTS_SHOP_INVEN_LIST_RESULT);
+    EXPECT_EQ(c.got[5][0], bp::PTS_USER_OPTION_GET_RESULT);
     for (uint8_t n = 1; n <= 10; ++n) {
-        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(c.got[3 + n]);
+        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(c.got[5 + n]);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->byTableNo, n);
     }
 
-    auto attendance = CMarshal::decode<PTEVENT230704_ATTEND_RESULT>(c.got[14]);
+    auto attendance = CMarshal::decode<PTEVENT230704_ATTEND_RESULT>(c.got[16]);
     ASSERT_TRUE(attendance && attendance->byCode == bp::PTS_EVENT230704_ATTEND_RESULT);
     EXPECT_EQ(std::tie(attendance->nPoint, attendance->nEventPoint),
               std::make_tuple(int64_t{71000}, int64_t{1000}));
 
     c.send(PTBALANCE{});
-    ASSERT_TRUE(c.read_until(16));
-    auto balance = CMarshal::decode<PTBALANCE_RESULT>(c.got[15]);
+    ASSERT_TRUE(c.read_until(18));
+    auto balance = CMarshal::decode<PTBALANCE_RESULT>(c.got[17]);
     ASSERT_TRUE(balance);
     EXPECT_EQ(balance->nResult, 1);
     EXPECT_EQ(balance->nPoint, 71000);
@@ -282,7 +284,8 @@ void log_in(Connection& c, std::map<std::string, uint16_t>& ports, const std::st
     PTQRLOGIN_CHECK check;
     check.szQID = qid->szQID;
     c.send(check);
-    ASSERT_TRUE(c.read_until(2 + 13));  // with the attendance reward
+    ASSERT_TRUE(
+        c.read_until(2 + 15));  // with the catalogue, the inventory and the attendance reward
     c.got.clear();
 }
 
@@ -398,6 +401,73 @@ TEST(EndToEnd, ExchangesThroughTheWalletAndTheTickerFromBothOperatorWays) {
         << recalled;
     EXPECT_NE(recalled.find("token_gain done: 10 KVT -1000 BP"), std::string::npos) << recalled;
     EXPECT_NE(recalled.find("reward attendance "), std::string::npos) << recalled;
+}
+
+TEST(EndToEnd, APurchaseAndAMintAreAuditedAndRecalled) {
+    test::TempDir dir("bac-server-test");
+    ServerProcess server(dir, {"wallet.approval=manual", "accounts.starting_points=70000"});
+    auto ports = server.ports();
+    Connection c(ports["game"]);
+    log_in(c, ports, "alice");
+
+    PTSHOP_GOODS_BUY_REQ buy;
+    buy.nItemID = 1100;
+    c.send(buy);
+    auto bought = next_of<PTSHOP_GOODS_BUY_RESULT>(c);
+    ASSERT_TRUE(bought);
+    EXPECT_EQ(bought->nResult, 1);
+    c.send(PTBALANCE{bp::BCR, bp::PTC_SHOP_INVEN_LIST_REQ});
+    auto inventory = next_of<PTSHOP_INVEN_LIST_RESULT>(c);
+    ASSERT_TRUE(inventory && inventory->nCount == 1);
+    PTNFT_ITEM_MINT_QR_REQ mint;
+    mint.nInven_Index = inventory->items[0].nInven_Index;
+    c.send(mint);
+    auto opened = next_of<PTNFT_ITEM_MINT_QR_RESULT>(c);
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->nResult, 1);
+    auto pending =
+        nlohmann::json::parse(http_call(ports["wallet"], http::verb::get, "/api/pending").second);
+    ASSERT_EQ(pending.size(), 1u);
+    EXPECT_EQ(pending[0]["kind"], "mint");
+    ASSERT_EQ(http_call(ports["wallet"], http::verb::post,
+                        fmt::format("/api/approve/{}", pending[0]["id"].get<int>()))
+                  .first,
+              200);
+    PTNFT_CHECK_MINT_QR_REQ check;
+    check.szTradeID = opened->szTradeID;
+    c.send(check);
+    auto minted = next_of<PTNFT_CHECK_MINT_QR_RESULT>(c);
+    ASSERT_TRUE(minted);
+    EXPECT_EQ(minted->nResult, 1);
+    EXPECT_EQ(server.stop(), 0);
+
+    const std::string program = test::built_program("server/baccarat-server");
+    std::string recalled;
+    EXPECT_EQ(test::run_program(
+                  {program, "recall", "--db", dir.file("e2e.db"), "--player", "alice"}, &recalled),
+              0);
+    EXPECT_NE(recalled.find("purchase: Mirvo (skin 1100) for 10000 BP, 7 days"), std::string::npos)
+        << recalled;
+    EXPECT_NE(
+        recalled.find(fmt::format("mint: item {} Mirvo (skin 1100) as token 1", mint.nInven_Index)),
+        std::string::npos)
+        << recalled;
+    std::string audited;
+    EXPECT_EQ(test::run_program({program, "audit", "--db", dir.file("e2e.db")}, &audited), 0)
+        << audited;
+    EXPECT_NE(audited.find("1 purchases checked, 0 items in inventories, 1 as NFTs\n"),
+              std::string::npos)
+        << audited;
+    {
+        AccountStore store(dir.file("e2e.db"));
+        EXPECT_EQ(store.login("alice", 0).points, 61000);  // with the attendance reward
+        // The purchase's ledger row removed by hand.
+        store.db().exec("DELETE FROM ledger WHERE kind = 'purchase'");
+    }
+    EXPECT_EQ(test::run_program({program, "audit", "--db", dir.file("e2e.db")}, &audited), 1);
+    EXPECT_NE(audited.find("purchase 1 (account 1, Mirvo for 10000 BP): no ledger row"),
+              std::string::npos)
+        << audited;
 }
 
 TEST(EndToEnd, ABlockedAddressIsRefusedWith4403) {

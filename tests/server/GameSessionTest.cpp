@@ -3,8 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "SessionFixture.h"
 #include "TestClient.h"
 #include "protocol/BetProtocol.h"
+#include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -16,8 +18,9 @@ namespace bac::server {
 namespace {
 
 namespace bp = BetProtocol;
+using testing::Bodies;
 using testing::TestClient;
-using Bodies = std::vector<std::vector<uint8_t>>;
+using testing::text;
 
 std::vector<uint8_t> from_hex(const std::string& hex) {
     std::vector<uint8_t> out;
@@ -27,77 +30,28 @@ std::vector<uint8_t> from_hex(const std::string& hex) {
     return out;
 }
 
-std::string text(std::span<const uint8_t> field) {
-    return DataManager::ByteToString_Euckr(field).value_or("<bad>");
-}
+using GameSessionTest = testing::SessionFixture;
 
-class GameSessionTest : public ::testing::Test {
-  protected:
-    GameSessionTest()
-        : store(dir.file("s.db")), wallet(true, 0.0), ctx{settings(), store, wallet, tables, {}} {}
-
-    static ServerSettings settings() {
-        ServerSettings s;
-        s.starting_points = 50'000;
-        s.starting_tokens = 2'000;
-        return s;
-    }
-
-    // Approves the only pending login for that account.
-    void approve(const std::string& account) {
-        auto pending = nlohmann::json::parse(wallet.handle({"GET", "/api/pending", "", ""}).body);
-        ASSERT_EQ(pending.size(), 1u);
-        ASSERT_TRUE(wallet.approve(pending[0]["id"].get<int64_t>(), account));
-    }
-
-    // Key message and QID request: returns the poll for that QID.
-    PTQRLOGIN_CHECK ask_qid(TestClient& c) {
-        c.start();
-        PTQID_REQ q;
-        DataManager::StringToByte_Euckr("127.0.0.1", q.szIP);
-        c.send(q);
-        auto got = c.take();
-        EXPECT_EQ(got.size(), 1u);
-        auto qid = got.empty() ? std::nullopt : CMarshal::decode<PTQID_RESULT>(got[0]);
-        EXPECT_TRUE(qid && qid->nResult == 1);
-        PTQRLOGIN_CHECK check;
-        if (qid) {
-            check.szQID = qid->szQID;
-        }
-        return check;
-    }
-
-    // Key message, QID, approval, poll: returns what the poll brought.
-    Bodies login(TestClient& c, const std::string& account) {
-        PTQRLOGIN_CHECK check = ask_qid(c);
-        c.send(check);
-        EXPECT_TRUE(c.take().empty());  // not approved yet: polls go unanswered
-        approve(account);
-        c.send(check);
-        return c.take();
-    }
-
-    bac::test::LogCapture log;
-    test::TempDir dir;
-    AccountStore store;
-    WalletSimulator wallet;
-    DefaultTables tables;
-    ServerContext ctx;
-};
-
-TEST_F(GameSessionTest, LoginBringsResultOptionsAndTenLobbyEntries) {
+TEST_F(GameSessionTest, LoginBringsResultCatalogueInventoryOptionsAndTenLobbyEntries) {
     TestClient c(ctx, 1);
     auto got = login(c, "alice");
-    ASSERT_EQ(got.size(), 12u);
+    ASSERT_EQ(got.size(), 14u);
     auto res = CMarshal::decode<PTLOGIN_RESULT>(got[0]);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->byCode, bp::PTS_LOGIN_RESULT);
     EXPECT_EQ(res->nResult, 1);
     EXPECT_EQ(res->nPoint, 50'000);
     EXPECT_EQ(text(res->szNickName), "alice");
-    EXPECT_EQ(got[1][0], bp::PTS_USER_OPTION_GET_RESULT);
+    auto goods = CMarshal::decode<PTSHOP_INFO_RESULT>(got[1]);
+    ASSERT_TRUE(goods);
+    EXPECT_EQ(goods->byCode, bp::PTS_SHOP_INFO_RESULT);
+    EXPECT_EQ(goods->nGoodsCount, 3);
+    auto inventory = CMarshal::decode<PTSHOP_INVEN_LIST_RESULT>(got[2]);
+    ASSERT_TRUE(inventory);
+    EXPECT_EQ(inventory->nCount, 0);
+    EXPECT_EQ(got[3][0], bp::PTS_USER_OPTION_GET_RESULT);
     for (uint8_t n = 1; n <= 10; ++n) {
-        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(got[1 + n]);
+        auto info = CMarshal::decode<PTTABLE_LIST_INFO>(got[3 + n]);
         ASSERT_TRUE(info);
         EXPECT_EQ(info->byCode, bp::PTS_TABLELIST_ONE_RESULT);
         EXPECT_EQ(info->byTableNo, n);
@@ -180,7 +134,7 @@ TEST_F(GameSessionTest, SplitAndJoinedFramesAreAllAccepted) {
 
 TEST_F(GameSessionTest, BadInputIsDroppedCountedAndNeverTouchesTheAccount) {
     TestClient c(ctx, 1);
-    ASSERT_EQ(login(c, "bob").size(), 12u);
+    ASSERT_EQ(login(c, "bob").size(), 14u);
     const int64_t id = *c.session.account_id();
     const auto before = *store.find(id);
     const auto ledger_before = store.ledger(id).size();
@@ -339,7 +293,7 @@ TEST_F(GameSessionTest, EveryKindOfBadInputCountsTowardsTheClose) {
 
 TEST_F(GameSessionTest, AFloodOfSmallFramesNeitherCrashesNorChangesTheAccount) {
     TestClient c(ctx, 1);
-    ASSERT_EQ(login(c, "carol").size(), 12u);
+    ASSERT_EQ(login(c, "carol").size(), 14u);
     const int64_t id = *c.session.account_id();
     // Thousands of good keepalive answers in one message are simply taken...
     std::vector<uint8_t> flood;
@@ -381,8 +335,8 @@ TEST_F(GameSessionTest, OptionsAreStoredAndComeBackAtTheNextLogin) {
     }
     TestClient c(ctx, 2);
     auto got = login(c, "dora");
-    ASSERT_GE(got.size(), 2u);
-    auto o = CMarshal::decode<PTS_USEROPTION_GET_RESULT>(got[1]);
+    ASSERT_GE(got.size(), 4u);
+    auto o = CMarshal::decode<PTS_USEROPTION_GET_RESULT>(got[3]);
     ASSERT_TRUE(o);
     EXPECT_EQ(std::tie(o->nMusic, o->nVoice, o->nSound), std::make_tuple(75, 0, 100));
 }
@@ -426,7 +380,7 @@ TEST_F(GameSessionTest, PollsStillOnTheWayAfterTheLoginAreIgnored) {
         c.send(check);
     }
     auto got = c.take();
-    ASSERT_EQ(got.size(), 12u);  // one login's answer, nothing for the late polls
+    ASSERT_EQ(got.size(), 14u);  // one login's answer, nothing for the late polls
     EXPECT_EQ(got[0][0], bp::PTS_LOGIN_RESULT);
     EXPECT_EQ(c.session.stats().bodies_bad, 0u);
     EXPECT_FALSE(c.closed_with);

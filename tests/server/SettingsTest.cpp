@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -50,6 +51,12 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.notices[0].ip, def.notices[0].ip);
     EXPECT_TRUE(shipped.blocked.empty());
     EXPECT_FALSE(shipped.tls());
+    ASSERT_EQ(shipped.shop_goods.size(), def.shop_goods.size());
+    for (size_t i = 0; i < def.shop_goods.size(); ++i) {
+        const auto& a = shipped.shop_goods[i];
+        const auto& b = def.shop_goods[i];
+        EXPECT_EQ(std::tie(a.id, a.price, a.name, a.days), std::tie(b.id, b.price, b.name, b.days));
+    }
 }
 
 TEST(ServerSettings, OverridesApplyInOrderOverTheFile) {
@@ -75,6 +82,14 @@ TEST(ServerSettings, OverridesApplyInOrderOverTheFile) {
     EXPECT_FALSE(s.notices[0].flag);
     EXPECT_EQ(s.notices[0].start, "202401010000");
     EXPECT_EQ(s.notices[0].message, "a/b");
+
+    // Fifteen Korean letters fill the 30-byte name field exactly.
+    auto shop =
+        load_ok(std::nullopt, {"shop.goods=[{id = 7, price = 20000, name = \"" +
+                               std::string("가나다라마바사아자차카타파하가") + "\", days = 3}]"});
+    ASSERT_EQ(shop.shop_goods.size(), 1u);
+    EXPECT_EQ(shop.shop_goods[0].price, 20'000);
+    EXPECT_TRUE(load_ok(std::nullopt, {"shop.goods=[]"}).shop_goods.empty());
 }
 
 TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
@@ -83,7 +98,25 @@ TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
         std::vector<std::string> sets;
         std::string expect;  // part of the error line
     };
+    auto goods = [](const std::string& list) { return "shop.goods=[" + list + "]"; };
+    std::string thirty_one;
+    for (int i = 1; i <= 31; ++i) {
+        thirty_one +=
+            fmt::format("{}{{id = {}, price = 10, name = \"g\", days = 1}}", i > 1 ? ", " : "", i);
+    }
     const Case cases[] = {
+        {"", {goods(thirty_one)}, "31 goods, the catalogue holds at most 30"},
+        {"",
+         {goods("{id = 1, price = 10, name = \"" + std::string(31, 'n') + "\", days = 1}")},
+         "a name of 31 bytes, the field holds 30"},
+        {"", {goods("{id = 1, price = 10, name = \"\U0001F600\", days = 1}")}, "not EUC-KR"},
+        {"", {goods("{id = 1, price = 0, name = \"a\", days = 1}")}, "price must be positive"},
+        {"", {goods("{id = 1, price = 10, name = \"a\", days = -3}")}, "days must be"},
+        {"", {goods("{id = 1, price = 10, name = \"a\"}")}, "give id, price, name and days"},
+        {"",
+         {goods("{id = 1, price = 10, name = \"a\", days = 1}, "
+                "{id = 1, price = 20, name = \"b\", days = 1}")},
+         "goods 2 (id 1, \"b\"): the id of an earlier goods"},
         {"", {"listen.gmae=127.0.0.1:1"}, "listen.gmae: unknown"},
         {"[lisen]\ngame = \"x:1\"\n", {}, "lisen.game: unknown"},
         {"top = 1\n", {}, "top: unknown"},

@@ -62,18 +62,7 @@ class ServerProcess : public test::ChildProcess {
     const std::string url;
 };
 
-// Runs `args` to its end; its exit code, and its standard output in `out`.
-int run(const std::vector<std::string>& args, std::string* out = nullptr) {
-    test::ChildProcess p(args);
-    std::string all;
-    while (auto l = p.read_line()) {
-        all += *l + "\n";
-    }
-    if (out) {
-        *out = all;
-    }
-    return p.wait_exit();
-}
+using test::run_program;
 
 TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     test::TempDir dir("bac-server-test");
@@ -137,7 +126,7 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
         }
     }
 
-    EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
+    EXPECT_EQ(run_program({program(), "audit", "--db", db}), 0);
 }
 
 // The load generator's own program, briefly: every player logs in, sits, bets and is answered;
@@ -148,14 +137,14 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     ServerProcess server(db);
     ASSERT_FALSE(server.url.empty());
     std::string all;
-    EXPECT_EQ(run({test::built_program("tools/swarm/baccarat-swarm"), "--players", "8", "--seconds",
-                   "5", "--tables", "2", "--server", server.url},
-                  &all),
+    EXPECT_EQ(run_program({test::built_program("tools/swarm/baccarat-swarm"), "--players", "8",
+                           "--seconds", "5", "--tables", "2", "--server", server.url},
+                          &all),
               0);
     server.stop(SIGTERM);
     EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
     EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
-    EXPECT_EQ(run({program(), "audit", "--db", db}), 0);
+    EXPECT_EQ(run_program({program(), "audit", "--db", db}), 0);
 
     // The event rankings the server reads back from its store equal what the players' recalled
     // coups give: profit = credited - stakes, runs of coups won.
@@ -177,7 +166,8 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     while (names.executeStep()) {
         const std::string name = names.getColumn(1).getString();
         std::string out;
-        ASSERT_EQ(run({program(), "recall", "--db", db, "--player", name, "--limit", "1000"}, &out),
+        ASSERT_EQ(run_program(
+                      {program(), "recall", "--db", db, "--player", name, "--limit", "1000"}, &out),
                   0);
         std::vector<std::pair<int64_t, int64_t>> coups;  // staked, credited; newest first
         std::istringstream lines(out);

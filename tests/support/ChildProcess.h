@@ -441,6 +441,19 @@ inline Listeners read_listeners(ChildProcess& server, size_t count = 3,
     return found;
 }
 
+// Runs `args` to its end; its exit code, and its standard output in `out`.
+inline int run_program(const std::vector<std::string>& args, std::string* out = nullptr) {
+    ChildProcess p(args);
+    std::string all;
+    while (auto l = p.read_line()) {
+        all += *l + "\n";
+    }
+    if (out) {
+        *out = all;
+    }
+    return p.wait_exit();
+}
+
 // A loopback port nobody listens on at the moment of asking.
 inline int unused_port() {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

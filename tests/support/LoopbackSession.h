@@ -41,6 +41,7 @@ struct LoopbackSession {
         : store(":memory:"),
           wallet(true, 0.0),
           tables(make_tables ? make_tables(store) : std::make_unique<server::DefaultTables>()),
+          shop(server::default_goods(), store, [this] { return wall_now; }),
           ctx{server::ServerSettings{}, store, wallet, *tables, {}},
           exchanges(store),
           exchange(ctx, exchanges),
@@ -50,6 +51,7 @@ struct LoopbackSession {
         ctx.exchange = &exchange;
         ctx.events = &events;
         ctx.marquee = &marquee;
+        ctx.shop = &shop;
         ctx.coup_watchers = {&events, &marquee};
         events.start();
         auto mem = std::make_unique<platform::MemoryWebSocket>();
@@ -84,6 +86,8 @@ struct LoopbackSession {
     server::AccountStore store;
     server::WalletSimulator wallet;
     std::unique_ptr<server::TableHooks> tables;
+    int64_t wall_now = 1'800'000'000;  // the shop's clock, Unix seconds
+    server::ShopService shop;
     server::ServerContext ctx;
     server::ExchangeStore exchanges;
     server::ExchangeDesk exchange;
