@@ -41,11 +41,12 @@ function(bac_test)
   add_dependencies(bac_check ${T_NAME})
 endfunction()
 
-# bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir])
-# A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest. The dev build
+# bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir] [RUNS n])
+# A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest (RUNS: fewer, for
+# a target whose every input drives a whole scene through many frames). The dev build
 # compiles its files without linking, so that an editor has their flags.
 function(bac_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
   if(BAC_MODE STREQUAL "dev")
     bac_fuzz_objects(${F_NAME} "${F_SOURCES}" "${F_LIBS}")
     return()
@@ -57,7 +58,11 @@ function(bac_fuzz)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   bac_test_support(${F_NAME})
-  set(args -runs=${BAC_FUZZ_RUNS} -max_len=4096 -seed=1)
+  set(runs ${BAC_FUZZ_RUNS})
+  if(F_RUNS AND F_RUNS LESS runs)
+    set(runs ${F_RUNS})
+  endif()
+  set(args -runs=${runs} -max_len=4096 -seed=1)
   if(F_CORPUS)
     # What the run finds goes into the first directory, in the build tree; the seeds stay as
     # they are in the source tree.

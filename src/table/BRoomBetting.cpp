@@ -165,14 +165,14 @@ void send_rebet(BRoom& room, int factor) {
         any = any || v > 0;
     if (!any)
         return;
-    if (!room.IsBetCheckMyMoney(factor * info.fMySaveBetMoney))
+    if (!room.IsBetCheckMyMoney(table::saturating_mul(info.fMySaveBetMoney, factor)))
         return;
     if (!room.IsBetCheckDouble(factor == 2))
         return;
     PTGAME_BET req;
     req.byTableNo = table_byte(room.m_iTableNo);
     for (std::size_t i = 0; i < req.nBetData.size(); ++i)
-        req.nBetData[i] = factor * info.nMySaveBetMoney[i];
+        req.nBetData[i] = table::saturating_mul(info.nMySaveBetMoney[i], factor);
     room.SendVX(req);
     room.m_bRebet = true;
 }
@@ -233,7 +233,7 @@ void BRoom::DoBetResult(const PTGAME_BET_RESULT& info) {
             my.nMyCurrentBetData[i] = info.nBetData[i];
             my.nMySaveBetMoney[i] = info.nMyTotBetData[i];
             my.nMySaveBetHistory[i] = info.nMyTotBetData[i] > 0 ? 1 : 0;
-            sum += info.nMyTotBetData[i];
+            sum = table::saturating_add(sum, info.nMyTotBetData[i]);
             if (roomTop && roomTop->labelBetTotalMoney[i])
                 roomTop->labelBetTotalMoney[i]->SetMoney(info.nMyTotBetData[i]);
             if (info.nBetData[i] > 0)
@@ -266,7 +266,7 @@ void BRoom::recvfBetCancelResult(const PTGAME_BET_CANCEL_PART_RESULT& info) {
     for (std::size_t i = 0; i < 5; ++i) {
         my.nMySaveBetMoney[i] = info.nMyTotBetData[i];
         my.nMySaveBetHistory[i] = info.nMyTotBetData[i] > 0 ? 1 : 0;
-        sum += info.nMyTotBetData[i];
+        sum = table::saturating_add(sum, info.nMyTotBetData[i]);
         if (roomTop && roomTop->labelBetTotalMoney[i])
             roomTop->labelBetTotalMoney[i]->SetMoney(info.nMyTotBetData[i]);
     }

@@ -1,6 +1,25 @@
 #include "table/BetCheck.h"
 
+#include <limits>
+
 namespace bac::table {
+
+namespace {
+constexpr std::int64_t clamp_toward(bool negative) {
+    return negative ? std::numeric_limits<std::int64_t>::min()
+                    : std::numeric_limits<std::int64_t>::max();
+}
+}  // namespace
+
+std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? clamp_toward(a < 0) : r;
+}
+
+std::int64_t saturating_mul(std::int64_t a, std::int64_t factor) {
+    std::int64_t r = 0;
+    return __builtin_mul_overflow(a, factor, &r) ? clamp_toward((a < 0) != (factor < 0)) : r;
+}
 
 std::int64_t bet_limit(std::int64_t max_bet, int pos) {
     return pos == 1 || pos == 3 ? max_bet : max_bet / 10;
@@ -20,7 +39,7 @@ BetVerdict check_single_bet(const SingleBet& bet) {
         return BetVerdict::Excluded;
     if (bet.balance < v)
         return BetVerdict::NotEnoughMoney;
-    const std::int64_t total = v + (bet.period_has_bets ? bet.confirmed : 0);
+    const std::int64_t total = saturating_add(v, bet.period_has_bets ? bet.confirmed : 0);
     if (total > bet_limit(bet.max_bet, bet.pos))
         return BetVerdict::OverLimit;
     return BetVerdict::Send;
@@ -29,7 +48,7 @@ BetVerdict check_single_bet(const SingleBet& bet) {
 std::optional<int> first_over_limit(const std::array<std::int64_t, 5>& stakes, int factor,
                                     std::int64_t max_bet) {
     for (int i = 0; i < 5; ++i)
-        if (factor * stakes[static_cast<std::size_t>(i)] > bet_limit(max_bet, i))
+        if (saturating_mul(stakes[static_cast<std::size_t>(i)], factor) > bet_limit(max_bet, i))
             return i;
     return std::nullopt;
 }

@@ -15,6 +15,11 @@ inline constexpr std::array<std::int64_t, 5> kChipValues{100, 500, 1000, 5000, 1
 // A stake is drawn with at most this many chips.
 inline constexpr std::size_t kMaxChipsPerStake = 100;
 
+// Sums and multiples of amounts that come from the server, clamped to the 64-bit range: a
+// damaged answer must not overflow into a negative stake or a balance that passes a check.
+std::int64_t saturating_add(std::int64_t a, std::int64_t b);
+std::int64_t saturating_mul(std::int64_t a, std::int64_t factor);
+
 // Player and Banker allow the table's maximum; the pairs and the tie a tenth of it.
 std::int64_t bet_limit(std::int64_t max_bet, int pos);
 

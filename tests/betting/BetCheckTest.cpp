@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "table/BetCheck.h"
 
 using namespace bac::table;
@@ -76,6 +78,30 @@ TEST(BetCheck, DoubleStopsAtTheFirstPositionOverItsLimit) {
     EXPECT_EQ(first_over_limit(stakes, 1, 10000), std::nullopt);
     EXPECT_EQ(first_over_limit({2000, 6000, 0, 0, 2000}, 2, 10000), 0);
     EXPECT_EQ(first_over_limit({0, 6000, 0, 0, 0}, 2, 10000), 1);
+}
+
+TEST(BetCheck, ServerAmountsNeverOverflowAStakeCheck) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t a, b, sum, product;
+    } cases[] = {
+        {2, 3, 5, 6},           {kMax, 1, kMax, kMax},     {kMax, 2, kMax, kMax},
+        {kMin, -1, kMin, kMax}, {kMin, 2, kMin + 2, kMin}, {-kMax, -2, kMin, kMax},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(saturating_add(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(saturating_mul(c.a, c.b), c.product) << c.a << " * " << c.b;
+    }
+    // A stake the server confirmed at the top of the range is over any limit, not below zero.
+    EXPECT_EQ(check_single_bet({.chip = 100,
+                                .pos = 1,
+                                .balance = kMax,
+                                .max_bet = 10000,
+                                .confirmed = kMax,
+                                .period_has_bets = true}),
+              V::OverLimit);
+    EXPECT_EQ(first_over_limit({0, kMax, 0, 0, 0}, 2, 10000), 1);
 }
 
 TEST(BetCheck, ChipSplitIsGreedyAndBounded) {

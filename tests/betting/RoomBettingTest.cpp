@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include "app/ClientScene.h"
 #include "cards/BChipAniManager.h"
 #include "platform/Button.h"
@@ -166,6 +167,18 @@ TEST(RoomBetting, ANegativeChipIsRefusedWithALogLineNotTheMoneyPopup) {
     EXPECT_EQ(t.popup(), "");
     EXPECT_EQ(log.count("bet refused: the selected chip is worth -500"), 1);
     EXPECT_EQ(t.host.info.fMyCurrentGameMoney, 100000);
+}
+
+TEST(RoomBetting, TotalsAtTheTopOfTheRangeSaturateAndARebetOfThemIsRefused) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    Room t;
+    t.room->SetRoomBetStart(15);
+    t.accept({0, 0, 0, 0, 0}, {kMax, kMax, kMax, kMax, kMax}, 100000);
+    EXPECT_EQ(t.host.info.fMySaveBetMoney, kMax);
+    t.room->OnClickDouble(nullptr);
+    t.room->OnClickRebet(nullptr);
+    EXPECT_TRUE(t.host.sent.empty());
+    EXPECT_EQ(t.popup(), "DO not have enough BP.");
 }
 
 TEST(RoomBetting, AcceptedBetDrawsChipsAndSwitchesTheButtons) {
