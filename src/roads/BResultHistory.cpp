@@ -17,13 +17,17 @@ void BResultHistory::Init() {
 void BResultHistory::AddHistory(int iWinType) {
     const ResultGroup group = result_group(iWinType);
     if (group == ResultGroup::None) {
+        bLastPlaced = false;
         spdlog::warn("big road: code {} skipped", iWinType);
         return;
     }
     const bool tie = group == ResultGroup::Tie;
 
+    bLastPlaced = false;
     if (bFirstAdd) {
         m_iHistory[iAddX][iAddY] = iWinType;
+        lastCell = {iAddX, iAddY};
+        bLastPlaced = true;
         bFirstAdd = false;
         iMaxXPos = iAddX;
         if (tie) {
@@ -52,6 +56,8 @@ void BResultHistory::AddHistory(int iWinType) {
     } else {
         m_iHistory[target.x][target.y] = iWinType;
         iMaxXPos = std::max(iMaxXPos, target.x);
+        lastCell = target;
+        bLastPlaced = true;
     }
 
     if (tie) {
@@ -64,14 +70,18 @@ void BResultHistory::AddHistory(int iWinType) {
 
 void BResultHistory::AddBeadHistory(int iWinType) {
     if (!roads::is_result_code(iWinType)) {
+        bLastPlaced = false;
         spdlog::warn("bead plate: code {} skipped", iWinType);
         return;
     }
+    bLastPlaced = false;
     if (iAddX >= ix) {
         spdlog::warn("over xPos !!!!!!");
         return;
     }
     m_iHistory[iAddX][iAddY] = iWinType;
+    lastCell = {iAddX, iAddY};
+    bLastPlaced = true;
     ++iAddY;
     if (iAddY >= iy) {
         ++iAddX;
@@ -80,11 +90,7 @@ void BResultHistory::AddBeadHistory(int iWinType) {
 }
 
 int BResultHistory::iGetStartXPos(int iAmount) const {
-    const int n = iAmount / iy;
-    if (n <= 0 || iMaxXPos < n) {
-        return 0;
-    }
-    return iMaxXPos - n + 1;
+    return roads::window_start(iMaxXPos, iAmount / iy);
 }
 
 }  // namespace bac

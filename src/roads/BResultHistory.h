@@ -1,15 +1,18 @@
 #pragma once
-// The big road and the bead plate grid (50 columns x 6 rows). One object serves one view and is
+// The big road and the bead plate grid (6 rows, a column for every code a scoreboard text can
+// carry, so the road of a whole shoe fits however it turns). One object serves one view and is
 // used either as a big road (AddHistory) or as a bead plate (AddBeadHistory), never both. A view
 // rebuilds it from nothing for every scoreboard text: Init, then one placement per code.
 
 #include "roads/RoadGrid.h"
+#include "roads/ScoreboardText.h"
 
 namespace bac {
 
 class BResultHistory {
   public:
-    static constexpr int ix = 50;
+    // Each code opens at most one column.
+    static constexpr int ix = static_cast<int>(roads::ScoreCodes::kCapacity);
     static constexpr int iy = 6;
 
     // [column][row]; row 0 is the top; 0 marks an empty cell.
@@ -24,6 +27,9 @@ class BResultHistory {
     int iOverStartX = 0;
     int iOverStartY = 0;
     int iMaxXPos = 0;
+    // Cell of the last code placed; false when it was dropped or nothing is placed yet.
+    roads::GridCell lastCell;
+    bool bLastPlaced = false;
 
     void Init();
     // Big road: one column per streak, ties in cells of their own, a tail to the right when the
@@ -34,6 +40,7 @@ class BResultHistory {
     void AddBeadHistory(int iWinType);
     // First grid column shown by a view of iAmount cells (6 rows): the rightmost column written
     // is the last visible one once the road is wider than the view.
+    // (Rows beyond the sixth never exist, so iAmount / iy is the view's width in columns.)
     int iGetStartXPos(int iAmount) const;
 };
 

@@ -1,6 +1,7 @@
 #include "roads/BShowChanaHistory.h"
 
 #include <spdlog/spdlog.h>
+#include <algorithm>
 
 namespace bac {
 
@@ -22,11 +23,15 @@ void BShowChanaHistory::AddHistory(int iWinType) {
         target = {iAddX, 0};
     }
     iBeforeWinType = iWinType;
+    bLastPlaced = false;
     if (!m_iHistory.contains(target.x, target.y)) {
         spdlog::warn("derived road: mark beyond column {} dropped", ix - 1);
         return;
     }
     m_iHistory[target.x][target.y] = iWinType;
+    iMaxXPos = std::max(iMaxXPos, target.x);
+    lastCell = target;
+    bLastPlaced = true;
 }
 
 }  // namespace bac

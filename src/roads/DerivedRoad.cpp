@@ -1,6 +1,7 @@
 #include "roads/DerivedRoad.h"
 
 #include <spdlog/spdlog.h>
+#include <memory>
 
 namespace bac::roads {
 
@@ -13,6 +14,28 @@ bool DerivedRoad::Rebuild(std::string_view strHistory) {
     CheckChana1History();
     RePositionChana1();
     return true;
+}
+
+void DerivedRoad::Rebuild(const ScoreCodes& codes) {
+    iRecvHistory = codes;
+    RePosition();
+    CheckChana1History();
+    RePositionChana1();
+}
+
+std::optional<DerivedRoad::Asked> DerivedRoad::Ask(int code) const {
+    ScoreCodes next = iRecvHistory;
+    if (!next.push_back(code)) {
+        return std::nullopt;
+    }
+    // The column model alone is tens of kilobytes: too much for a frame's stack.
+    auto road = std::make_unique<DerivedRoad>(m_rule);
+    road->Rebuild(next);
+    const BShowChanaHistory& shown = road->bShowChanaHistory;
+    if (road->marks().size() <= marks().size() || !shown.bLastPlaced) {
+        return std::nullopt;
+    }
+    return Asked{shown.m_iHistory, shown.iMaxXPos, shown.lastCell, road->marks().back()};
 }
 
 void DerivedRoad::RePosition() {

@@ -1,11 +1,12 @@
 #pragma once
 // The logic shared by the three derived roads: the scoreboard text becomes streak columns
 // (BChanaHistory), the columns become two-valued marks that tell whether the streak pattern
-// repeats k columns further left, and the marks are placed on a 66 x 6 grid (BShowChanaHistory).
+// repeats k columns further left, and the marks are placed on a 6-row grid (BShowChanaHistory).
 // The roads differ only in k and in their two mark codes.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -40,6 +41,13 @@ class DerivedRoad {
     // Parses the text and rebuilds every grid from it. Returns false, and changes nothing, when
     // the text does not parse.
     bool Rebuild(std::string_view strHistory);
+    void Rebuild(const ScoreCodes& codes);
+
+    using Asked = AskedCell<BShowChanaHistory::ix, BShowChanaHistory::iy>;
+    // The mark one more result `code` would add and where: the road rebuilt from the codes of
+    // the last rebuild plus that one. Nothing when it adds no mark (a tie, a road not yet
+    // begun) or the text is full.
+    std::optional<Asked> Ask(int code) const;
 
     void RePosition();
     void CheckChana1History();

@@ -12,7 +12,8 @@ void DerivedRoadView::SetHistory(std::string_view strHistory) {
 }
 
 void DerivedRoadView::ShowCurrentUI() {
-    show_window(bShowChanaHistory.m_iHistory, 0, 0);
+    show_window(bShowChanaHistory.m_iHistory, window_start(bShowChanaHistory.iMaxXPos, columns()),
+                0);
 }
 
 }  // namespace bac::roads

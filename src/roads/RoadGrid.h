@@ -25,6 +25,27 @@ struct RoadGrid {
 struct GridCell {
     int x = 0;
     int y = 0;
+    bool operator==(const GridCell&) const = default;
+};
+
+// First column of a view `columns` wide whose last column is `rightmost`: a road that still fits
+// is shown from its first column, a wider one so that its newest column is the last one seen.
+constexpr int window_start(int rightmost, int columns) {
+    if (columns <= 0 || rightmost < columns) {
+        return 0;
+    }
+    return rightmost - columns + 1;
+}
+
+// What a road would show after one more result: its grid then (with `rightmost`, the column its
+// window ends at), and the cell that result fills with the mark it gets there. The ask buttons
+// show it; it is made by placing the assumed result with the road's own rules.
+template <int W, int H>
+struct AskedCell {
+    RoadGrid<W, H> grid;
+    int rightmost = 0;
+    GridCell cell;
+    int value = 0;
 };
 
 // The cursor of a streak on a grid that turns right: `head_x` is the streak's column, `add_y` the

@@ -4,6 +4,7 @@
 // in creation order, shows row r, column c of the visible window (row by row from the top left).
 // The lobby entry's mini road is built on the same base.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,18 @@ class RoadView : public platform::Behaviour {
             for (int c = 0; c < m_iColumns; ++c) {
                 show_cell(r * m_iColumns + c, grid.at(first + c, r) + add);
             }
+        }
+    }
+    // The road as it would be after an asked result, its window ending at its newest column, or
+    // beginning at the asked cell when that lies further left (a streak that opens beside a long
+    // tail); the asked cell shows its mark or, between blinks, is empty (`add` alone).
+    template <int W, int H>
+    void show_asked(const AskedCell<W, H>& asked, bool mark_shown, int add) {
+        const int first = std::min(window_start(asked.rightmost, m_iColumns), asked.cell.x);
+        show_window(asked.grid, first, add);
+        const int c = asked.cell.x - first;
+        if (!mark_shown && c >= 0 && c < m_iColumns && asked.cell.y >= 0 && asked.cell.y < kRows) {
+            show_cell(asked.cell.y * m_iColumns + c, add);
         }
     }
 

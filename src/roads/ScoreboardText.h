@@ -24,6 +24,14 @@ struct ScoreCodes {
     const int* end() const { return codes.data() + count; }
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
+    // Appends one code; false, and nothing changed, when the array is full.
+    bool push_back(int code) {
+        if (count == kCapacity) {
+            return false;
+        }
+        codes[count++] = code;
+        return true;
+    }
 };
 
 enum class ScoreboardError {

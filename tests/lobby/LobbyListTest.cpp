@@ -256,8 +256,9 @@ TEST(LobbyListItem, WindowEndsAtTheRightmostColumn) {
         int columns;
         int first;
     };
-    // 18 columns fit; 21 columns (rightmost 20) show 3-20; 60 streaks keep the 50 the grid holds.
-    for (const Case c : {Case{18, 0}, Case{19, 1}, Case{21, 3}, Case{60, 32}}) {
+    // 18 columns fit; 21 columns (rightmost 20) show 3-20; a shoe of 99 alternating results
+    // shows its newest 18.
+    for (const Case c : {Case{18, 0}, Case{19, 1}, Case{21, 3}, Case{60, 42}, Case{99, 81}}) {
         SCOPED_TRACE(c.columns);
         Lobby l;
         std::vector<int> codes;
@@ -266,6 +267,15 @@ TEST(LobbyListItem, WindowEndsAtTheRightmostColumn) {
         EXPECT_EQ(seen_row(l.entry(1), 0), expected);
         EXPECT_EQ(seen_row(l.entry(1), 1), std::vector<int>(18, 0));
     }
+
+    // 80 ties and a Banker: the tail along the bottom row ends in the Banker, the last cell seen
+    std::string ties;
+    for (int i = 0; i < 80; ++i)
+        ties += "5|";
+    Lobby l;
+    l.entry(1).SetHistory(ties + "9|");
+    EXPECT_EQ(seen(l.entry(1), 17, 5), 9);
+    EXPECT_EQ(seen(l.entry(1), 16, 5), 5);
 }
 
 TEST(LobbyListItem, TouchAsksToSitAtItsTable) {

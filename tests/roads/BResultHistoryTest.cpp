@@ -124,9 +124,9 @@ TEST(BigRoad, DropsResultsRightOfTheGridAndKeepsPlacingWhatFits) {
     test::LogCapture log;
     BResultHistory road;
     road.Init();
-    // 48 single-result columns, then a long Banker streak in column 48 whose tail runs off the
-    // grid, then a Player that opens column 49 again.
-    for (int i = 0; i < 48; ++i) {
+    // 98 single-result columns, then a long Banker streak in column 98 whose tail runs off the
+    // grid, then a Player that opens column 99 again.
+    for (int i = 0; i < 98; ++i) {
         road.AddHistory(i % 2 == 0 ? 9 : 1);
     }
     for (int i = 0; i < 9; ++i) {
@@ -134,18 +134,21 @@ TEST(BigRoad, DropsResultsRightOfTheGridAndKeepsPlacingWhatFits) {
     }
     road.AddHistory(2);
     EXPECT_EQ(log.count("over xPos !!!!!!"), 2);
-    EXPECT_EQ(road.m_iHistory[48][5], 10);
-    EXPECT_EQ(road.m_iHistory[49][5], 10);
-    EXPECT_EQ(road.m_iHistory[49][0], 2);
-    EXPECT_EQ(road.iMaxXPos, 49);
+    EXPECT_EQ(road.m_iHistory[98][5], 10);
+    EXPECT_EQ(road.m_iHistory[99][5], 10);
+    EXPECT_EQ(road.m_iHistory[99][0], 2);
+    EXPECT_EQ(road.iMaxXPos, 99);
+    EXPECT_TRUE(road.bLastPlaced);
+    EXPECT_EQ(road.lastCell, (roads::GridCell{99, 0}));
 
-    // 51 alternating results: the 51st has no column left.
+    // 101 alternating results: the 101st has no column left.
     const auto before = filled(road.m_iHistory);
     road.AddHistory(9);
     road.AddHistory(1);
     EXPECT_EQ(log.count("over xPos !!!!!!"), 4);
     EXPECT_EQ(filled(road.m_iHistory), before);
-    EXPECT_EQ(road.iMaxXPos, 49);
+    EXPECT_EQ(road.iMaxXPos, 99);
+    EXPECT_FALSE(road.bLastPlaced);
 }
 
 TEST(BigRoad, InitForgetsThePreviousShoe) {
@@ -188,13 +191,13 @@ TEST(BeadPlate, FillsColumnsTopToBottom) {
                                                           {1, 1, 12}}));
     EXPECT_EQ(bead.iMaxXPos, 0);
 
-    // 300 beads fill the grid; the next one is dropped.
+    // 600 beads fill the grid; the next one is dropped.
     test::LogCapture log;
     bead.Init();
-    for (int i = 0; i < 301; ++i) {
+    for (int i = 0; i < 601; ++i) {
         bead.AddBeadHistory(9);
     }
-    EXPECT_EQ(filled(bead.m_iHistory).size(), 300u);
+    EXPECT_EQ(filled(bead.m_iHistory).size(), 600u);
     EXPECT_EQ(log.count("over xPos !!!!!!"), 1);
 }
 
@@ -205,8 +208,9 @@ TEST(BigRoad, WindowShowsTheRightmostColumnLast) {
         int first;
     };
     const Case cases[] = {
-        {0, 120, 0},  {19, 120, 0}, {20, 120, 1},  {25, 120, 6}, {49, 120, 30}, {49, 300, 0},
-        {17, 108, 0}, {20, 108, 3}, {49, 108, 32}, {0, 102, 0},  {3, 0, 0},
+        {0, 120, 0},  {19, 120, 0},  {20, 120, 1},  {25, 120, 6},  {49, 120, 30},
+        {49, 300, 0}, {17, 108, 0},  {20, 108, 3},  {49, 108, 32}, {0, 102, 0},
+        {3, 0, 0},    {99, 120, 80}, {99, 300, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.max_x << " / " << c.amount);
@@ -233,18 +237,18 @@ TEST(ChanaHistory, DropsWhatFallsOutsideTheModel) {
     test::LogCapture log;
     BChanaHistory model;
     model.Init();
-    for (int i = 0; i < 52; ++i) {
+    for (int i = 0; i < 102; ++i) {
         model.AddChanaHistory(11);
     }
-    EXPECT_EQ(model.column_length(0), 50);
+    EXPECT_EQ(model.column_length(0), 100);
     EXPECT_EQ(log.count("dropped"), 2);
 
     model.Init();
-    for (int i = 0; i < 51; ++i) {
+    for (int i = 0; i < 101; ++i) {
         model.AddChanaHistory(i % 2 == 0 ? 4 : 12);
     }
-    EXPECT_EQ(model.m_iHistory[49][0], 9);
-    EXPECT_EQ(filled(model.m_iHistory).size(), 50u);
+    EXPECT_EQ(model.m_iHistory[99][0], 9);
+    EXPECT_EQ(filled(model.m_iHistory).size(), 100u);
     EXPECT_EQ(log.count("dropped"), 3);
 }
 
@@ -280,11 +284,12 @@ TEST(ShowChanaHistory, PlacesRunsOfMarksLikeTheBigRoad) {
     test::LogCapture log;
     BShowChanaHistory show;
     show.Init();
-    for (int i = 0; i < 67; ++i) {
+    for (int i = 0; i < 101; ++i) {
         show.AddHistory(i % 2 == 0 ? 31 : 32);
     }
-    EXPECT_EQ(filled(show.m_iHistory).size(), 66u);
-    EXPECT_EQ(show.m_iHistory[65][0], 32);
+    EXPECT_EQ(filled(show.m_iHistory).size(), 100u);
+    EXPECT_EQ(show.m_iHistory[99][0], 32);
+    EXPECT_EQ(show.iMaxXPos, 99);
     EXPECT_EQ(log.count("dropped"), 1);
 }
 

@@ -86,8 +86,7 @@ TEST(DerivedRoad, TextThatDoesNotParseKeepsTheRoad) {
 //  - r > 0: column c-k has a cell in row r: red; its last cell is in row r-1 (it ended just
 //    above): blue; it is shorter still: red.
 // Each road begins with the result in column k, row 1, or when column k holds one result, with
-// the first result of column k+1. The client's column model holds 50 columns of 50 rows, so the
-// comparison is limited to results inside it.
+// the first result of column k+1.
 std::vector<int> reference_marks(const std::vector<int>& codes, const DerivedRoadRule& rule) {
     std::vector<int> lengths;
     int last_banker = -1;
@@ -105,8 +104,8 @@ std::vector<int> reference_marks(const std::vector<int>& codes, const DerivedRoa
     }
     const int k = rule.k;
     std::vector<int> marks;
-    for (int c = k; c < static_cast<int>(lengths.size()) && c < 50; ++c) {
-        for (int r = 0; r < lengths[c] && r < 50; ++r) {
+    for (int c = k; c < static_cast<int>(lengths.size()); ++c) {
+        for (int r = 0; r < lengths[c]; ++r) {
             if (c == k && r == 0) {
                 continue;
             }
@@ -125,7 +124,6 @@ std::vector<int> reference_marks(const std::vector<int>& codes, const DerivedRoa
 }
 
 TEST(DerivedRoad, AgreesWithTheStandardRulesOnRandomShoes) {
-    test::LogCapture quiet;  // long shoes run past the column model, which logs
     std::mt19937 rng(20240611);
     // Mostly real odds; every fourth shoe leans hard to one side so streaks run past 50 rows.
     const std::discrete_distribution<int> fair({446, 95, 458});
@@ -149,11 +147,10 @@ TEST(DerivedRoad, AgreesWithTheStandardRulesOnRandomShoes) {
             ASSERT_EQ(marks_of(roads[i]), reference_marks(codes, rules[i]))
                 << "road " << rules[i].k << " of " << text;
         }
-        shoes_past_50_columns += roads[0].bHistory.iAddX >= 50 ? 1 : 0;
-        shoes_past_50_rows +=
-            roads[0].bHistory.column_length(roads[0].bHistory.iAddX) == 50 ? 1 : 0;
+        shoes_past_50_columns += roads[0].bHistory.iAddX > 50 ? 1 : 0;
+        shoes_past_50_rows += roads[0].bHistory.column_length(roads[0].bHistory.iAddX) > 50 ? 1 : 0;
     }
-    // the sample must reach both limits of the column model for the comparison to cover them
+    // the sample must reach well past 50 columns and 50 rows, where a smaller model would stop
     EXPECT_GT(shoes_past_50_columns, 0);
     EXPECT_GT(shoes_past_50_rows, 0);
 }

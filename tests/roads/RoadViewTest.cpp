@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,8 +99,8 @@ TEST(RoadView, SmallBigRoadShowsTheWindowEndingAtTheRightmostColumn) {
         int columns;  // streaks in the text
         int first;    // first grid column shown
     };
-    // 60 streaks reach past the grid: the big road keeps 50, the window ends at column 49.
-    const Case cases[] = {{1, 0}, {20, 0}, {21, 1}, {26, 6}, {60, 30}};
+    // 60 streaks: the window ends at the newest, column 59.
+    const Case cases[] = {{1, 0}, {20, 0}, {21, 1}, {26, 6}, {60, 40}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);
         test::LogCapture quiet;
@@ -108,7 +110,7 @@ TEST(RoadView, SmallBigRoadShowsTheWindowEndingAtTheRightmostColumn) {
         std::vector<int> top;
         for (int col = 0; col < BHistoryM::kColumns; ++col) {
             const int j = c.first + col;
-            top.push_back(j < std::min(c.columns, 50) ? column_code(j) : 0);
+            top.push_back(j < c.columns ? column_code(j) : 0);
         }
         EXPECT_EQ(seen_row(view, 0), top);
         EXPECT_EQ(visible_count(view), std::min(c.columns, 20));
@@ -149,17 +151,127 @@ TEST(RoadView, ShorterTextLeavesNoOldMarksAndBadTextKeepsThePicture) {
     EXPECT_EQ(log.count("does not parse"), 1);
 }
 
-TEST(RoadView, BigLoadShowsTheWholeGrid) {
-    test::LogCapture quiet;
+TEST(RoadView, BigLoadShowsTheNewestFiftyColumns) {
     Panel p;
     auto& view = p.root.add<BBigLoad>();
     view.SetHistory(single_columns(60));
     ASSERT_EQ(view.cell_count(), 300);
     std::vector<int> top;
-    for (int j = 0; j < 50; ++j) {
+    for (int j = 10; j < 60; ++j) {
         top.push_back(column_code(j));
     }
     EXPECT_EQ(seen_row(view, 0), top);
+}
+
+// Every view of a scoreboard, as the table screen and the scoreboard panel have them.
+struct AllViews {
+    Panel p;
+    BHistoryM& strip = p.root.add<BHistoryM>();
+    BBigLoad& big = p.root.add<BBigLoad>();
+    BBradroad& bead = p.root.add<BBradroad>();
+    BChana1Road& road1 = p.root.add<BChana1Road>();
+    BChana2Road& road2 = p.root.add<BChana2Road>();
+    BChana3Road& road3 = p.root.add<BChana3Road>();
+
+    std::vector<roads::ResultRoadView*> result_views() { return {&strip, &big, &bead}; }
+    std::vector<roads::DerivedRoadView*> derived_views() { return {&road1, &road2, &road3}; }
+    void set(const std::string& text) {
+        for (auto* v : result_views()) {
+            v->SetHistory(text);
+        }
+        for (auto* v : derived_views()) {
+            v->SetHistory(text);
+        }
+    }
+};
+
+// The cell of grid column x, row y in a view whose window ends at `rightmost`; -1 outside it.
+int view_index(const roads::RoadView& view, int rightmost, roads::GridCell cell) {
+    const int c = cell.x - roads::window_start(rightmost, view.columns());
+    return c >= 0 && c < view.columns() ? cell.y * view.columns() + c : -1;
+}
+
+TEST(RoadView, EveryViewOfALongShoeShowsItsNewestResult) {
+    struct Case {
+        std::string name;
+        std::vector<int> codes;
+        int big_road_column;  // where the newest result lands on the big road
+    };
+    std::vector<int> alternating;
+    for (int i = 0; i < 99; ++i) {
+        alternating.push_back(i % 2 == 0 ? 9 : 1);
+    }
+    std::vector<int> ties(80, 5);
+    ties.push_back(9);
+    const std::vector<Case> cases = {{"99 alternating", alternating, 98},
+                                     {"80 ties and a Banker", ties, 75}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AllViews v;
+        v.set(test::text_of(c.codes));
+        const int newest = c.codes.back();
+        for (auto* view : v.result_views()) {
+            SCOPED_TRACE(view->columns());
+            const auto& grid = view->bHistory;
+            ASSERT_TRUE(grid.bLastPlaced);
+            const int at = view_index(*view, grid.iMaxXPos, grid.lastCell);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(seen(*view, at) % 100, newest);
+        }
+        EXPECT_EQ(v.big.bHistory.lastCell.x, c.big_road_column);
+        // the strip and the big road end at the newest column, the bead plate holds every bead
+        EXPECT_EQ(seen(v.strip, BHistoryM::kColumns - 1) + seen(v.strip, 6 * 20 - 1), newest);
+        EXPECT_EQ(visible_count(v.bead), static_cast<int>(c.codes.size()));
+        for (auto* view : v.derived_views()) {
+            SCOPED_TRACE(view->rule().k);
+            const auto& shown = view->bShowChanaHistory;
+            if (view->marks().empty()) {
+                EXPECT_EQ(visible_count(*view), 0);
+                continue;
+            }
+            const int at = view_index(*view, shown.iMaxXPos, shown.lastCell);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(seen(*view, at), view->marks().back());
+        }
+    }
+}
+
+TEST(RoadView, TextsWithinTheOldGridDrawAsBefore) {
+    // Up to 50 big road columns and 66 derived road columns every view shows its grid from the
+    // first column: the whole big road on the panel, the strip's window ending at the newest.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> code(1, 12);
+    std::uniform_int_distribution<int> length(1, 100);
+    int wide = 0;
+    for (int shoe = 0; shoe < 20; ++shoe) {
+        std::vector<int> codes(length(rng));
+        for (int& c : codes) {
+            c = code(rng);
+        }
+        AllViews v;
+        v.set(test::text_of(codes));
+        if (v.big.bHistory.iMaxXPos >= 50) {
+            continue;
+        }
+        wide += v.big.bHistory.iMaxXPos >= 20 ? 1 : 0;
+        for (int i = 0; i < v.big.cell_count(); ++i) {
+            ASSERT_EQ(seen(v.big, i), v.big.bHistory.m_iHistory[i % 50][i / 50]);
+        }
+        const int first = std::max(0, v.strip.bHistory.iMaxXPos - 19);
+        for (int i = 0; i < v.strip.cell_count(); ++i) {
+            ASSERT_EQ(seen(v.strip, i), v.strip.bHistory.m_iHistory[first + i % 20][i / 20]);
+        }
+        for (auto* view : v.derived_views()) {
+            if (view->bShowChanaHistory.iMaxXPos >= 66) {
+                continue;
+            }
+            const auto& grid = view->bShowChanaHistory.m_iHistory;
+            for (int i = 0; i < view->cell_count(); ++i) {
+                ASSERT_EQ(seen(*view, i), grid[i % 66][i / 66]) << view->rule().k;
+            }
+        }
+    }
+    EXPECT_GT(wide, 0);
 }
 
 TEST(RoadView, BeadPlateHoldsAFullShoeInSeventeenColumns) {
