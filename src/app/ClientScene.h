@@ -15,8 +15,9 @@
 namespace bac::app {
 
 // One file per screen; widgets.json holds the definitions they share and is not loaded itself.
-inline constexpr std::array<const char*, 7> kClientSceneFiles = {
-    "popup.json", "login.json", "qr.json", "lobby.json", "shop.json", "settings.json", "room.json"};
+inline constexpr std::array<const char*, 9> kClientSceneFiles = {
+    "popup.json",    "login.json", "qr.json",       "lobby.json", "shop.json",
+    "exchange.json", "event.json", "settings.json", "room.json"};
 
 // The screens drawn (and tapped) over the others, in this order: the files load the pop-ups and
 // the login page first, and tree order alone would bury them under the lobby and the table.

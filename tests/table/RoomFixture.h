@@ -9,6 +9,7 @@
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "roads/RoadComponents.h"
+#include "shop/ShopComponents.h"
 #include "support/RecordingRoomHost.h"
 #include "support/SourcePath.h"
 #include "table/BRoom.h"
@@ -28,6 +29,9 @@ struct RoomFixture {
         ui::register_ui_components(env.registry);
         roads::register_road_components(env.registry);
         table::register_table_components(env.registry);
+        shop::register_shop_components(env.registry);
+        // The table's event dialog has a file of its own, loaded before the table's.
+        env.load_file(test::source_path("assets/scene/event.json"));
         env.load_file(test::source_path("assets/scene/room.json"));
         room = env.at("PanelRoom").get<BRoom>();
         room->SetHost(&host);

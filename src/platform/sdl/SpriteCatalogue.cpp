@@ -350,6 +350,8 @@ void SpriteCatalogue::add_widget_parts() {
         disc(s, 16, 10, 7, Rgba{210, 215, 230});
         round_rect(s, 4, 19, 24, 13, 6, Rgba{210, 215, 230});
     });
+    // A dot of the waiting indicator; its opacity is animated.
+    add("loading_dot", 24, 24, [](SDL_Surface* s) { disc(s, 12, 12, 10, kGold); });
     add("qr_frame", 300, 300, [](SDL_Surface* s) {
         round_rect(s, 0, 0, s->w, s->h, 12, kWhite);
         round_frame(s, 0, 0, s->w, s->h, 12, 4, kGold);
