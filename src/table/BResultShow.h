@@ -15,7 +15,8 @@ class BResultShow : public platform::Cloneable<BResultShow, platform::Behaviour>
     static constexpr const char* kBankerNoCommission = "바카라_게임룸데이타01_016";
 
     static constexpr const char* kPayoutCommission = "0.95:1";
-    static constexpr const char* kPayoutNoCommission = "1:1, 6 pays 1:2";
+    // Without commission a Banker win by 6 pays half: the exception goes on a line of its own.
+    static constexpr const char* kPayoutNoCommission = "1:1\n6 pays 1:2";
 
     platform::Ref<platform::Sprite> spriteBack1;
     // The Banker's payout (scene field "payout"; none by default).

@@ -462,8 +462,8 @@ std::vector<ClientState> client_states() {
                      c.serve(win);
                      c.frames(1.5);  // the list shows 2 s after the result
                  }});
-    // Settled; the next round. The stake is on Player; Banker 7 and 1 is a natural 8 against
-    // Player 10 and 6.
+    // Settled; the next round. The stake is on Banker; Player 7 and 1 is a natural 8 against
+    // Banker 10 and 6.
     s.push_back({"result-loss", "", [balance, mine](LayoutClient& c) {
                      c.frames(4);
                      PTGAME_PLAY_SETTLE settle;
@@ -474,13 +474,13 @@ std::vector<ClientState> client_states() {
                      bet_start(c);
                      c.frames(2.5);
                      *mine = {};
-                     bet_on(c, 4, "delPlayer", 1, *mine, *balance);
+                     bet_on(c, 4, "delBanker", 3, *mine, *balance);
                      table_totals(c, 10);
                      c.frames(12);
                      play_start(c,
-                                {0, uint8_t(card(10, 2)), uint8_t(card(6, 1)), uint8_t(card(7, 3)),
-                                 uint8_t(card(1, 0)), 0},
-                                {0, 0, 0, 1, 0}, 6, 8, 6, 8, false, true, false, false);
+                                {0, uint8_t(card(7, 3)), uint8_t(card(1, 0)), uint8_t(card(10, 2)),
+                                 uint8_t(card(6, 1)), 0},
+                                {0, 1, 0, 0, 0}, 8, 6, 8, 6, true, false, false, false);
                      c.frames(9.5 + 0.3);
                      PTGAME_PLAY_FINAL_BETRESULT fin;
                      fin.byTableNo = kTable;

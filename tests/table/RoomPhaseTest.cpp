@@ -203,8 +203,8 @@ TEST(RoomPhase, CommissionTypeSetsChipsAndBankerMarker) {
         const char* payout;  // written on the Banker spot
     };
     for (const Case& c : {Case{1, false, "바카라_게임룸데이타01_086", true, "0.95:1"},
-                          Case{2, true, "바카라_게임룸데이타01_017", false, "1:1, 6 pays 1:2"},
-                          Case{0, true, "바카라_게임룸데이타01_017", false, "1:1, 6 pays 1:2"}}) {
+                          Case{2, true, "바카라_게임룸데이타01_017", false, "1:1\n6 pays 1:2"},
+                          Case{0, true, "바카라_게임룸데이타01_017", false, "1:1\n6 pays 1:2"}}) {
         SCOPED_TRACE(c.type);
         RoomFixture f;
         auto s = snapshot(1);
