@@ -21,9 +21,9 @@ inline constexpr std::array<const char*, 9> kClientSceneFiles = {
 
 // The screens drawn (and tapped) over the others, in this order: the files load the pop-ups and
 // the login page first, and tree order alone would bury them under the lobby and the table.
-// Modal panels lie over all of them anyway.
-inline constexpr std::array<const char*, 6> kClientStacking = {
-    "LobbyList", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"};
+// Modal panels lie over all of them anyway. The lobby's dealer stands over the lobby.
+inline constexpr std::array<const char*, 7> kClientStacking = {
+    "LobbyList", "PanelSkin", "PanelSet", "PanelRoom", "PanelLoginPage", "PanelQR", "PanelPopupM"};
 
 void register_client_components(platform::ComponentRegistry& registry);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <tuple>
 
 #include "../transport/Frames.h"
 #include "app/ClientScene.h"
@@ -14,6 +15,7 @@
 #include "platform/sdl/InputRouter.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "protocol/SessionRecords.h"
+#include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
 #include "support/SourcePath.h"
 #include "transport/DataManager.h"
@@ -82,6 +84,50 @@ std::string scoreboard(int rounds, unsigned seed) {
 
 int card(int rank, int suit) {
     return rank << 4 | suit;
+}
+
+// The shop's three skins, the inventory (Mirvo in use, Oxa owned) and two NFTs, with names
+// that fill their fields.
+PTSHOP_INFO_RESULT catalogue() {
+    PTSHOP_INFO_RESULT r;
+    const std::tuple<int, int, const char*, int> goods[] = {
+        {1100, 10000, "Mirvo", 7}, {1101, 50000, "Quella", 15}, {1102, 100000, "Oxa", 30}};
+    for (const auto& [id, price, name, days] : goods) {
+        auto& g = r.items[std::size_t(r.nGoodsCount++)];
+        g.nItemID = id;
+        g.nItemPrice = price;
+        g.szItemName = text_field<bp::DEF_SHOP_GOODSNAME_MAX>(name);
+        g.nDays = days;
+    }
+    return r;
+}
+
+PTSHOP_INVEN_LIST_RESULT inventory(int64_t now) {
+    PTSHOP_INVEN_LIST_RESULT r;
+    const std::tuple<int64_t, int, const char*, int, int64_t> items[] = {
+        {101, 1100, "Mirvo", 10, now + 6 * 86400 + 23 * 3600 + 59 * 60},
+        {102, 1102, "Oxa", 0, now + 29 * 86400 + 3600}};
+    for (const auto& [index, id, name, state, expiry] : items) {
+        auto& i = r.items[std::size_t(r.nCount++)];
+        i.nInven_Index = index;
+        i.nItemID = id;
+        i.szItemName = text_field<bp::DEF_SHOP_GOODSNAME_MAX>(name);
+        i.nState = state;
+        i.nExpireTime = expiry;
+    }
+    return r;
+}
+
+PTNFT_LIST_RESULT nfts() {
+    PTNFT_LIST_RESULT r;
+    const std::pair<int, int64_t> held[] = {{1101, 9001}, {1009, 9002}};
+    for (const auto& [id, token] : held) {
+        auto& n = r.items[std::size_t(r.nNFTCount++)];
+        n.nItemID = id;
+        n.szItemName = text_field<bp::DEF_NFT_NAME_MAX>("Quella");
+        n.nTokenID = token;
+    }
+    return r;
 }
 
 }  // namespace
@@ -371,6 +417,72 @@ std::vector<ClientState> client_states() {
                              text_field<bp::DEF_TABLE_SCOREBOARD_MAX>(scoreboard(90, unsigned(t)));
                          c.serve(info);
                      }
+                     c.frames(0.7);
+                 }});
+    // The shop: the goods, a purchase and its answers, the inventory with its question, the NFT
+    // list empty and filled with its take-back question; then the lobby's dealer of the skin in
+    // use.
+    constexpr const char* kShop = "PanelShop";
+    constexpr const char* kGoods = "PanelShop/PanelItem/";
+    constexpr const char* kInventory = "PanelShop/PanelInventory/";
+    constexpr const char* kNfts = "PanelShop/PanelNFT/";
+    s.push_back({"shop", kShop, [](LayoutClient& c) {
+                     c.serve(catalogue());
+                     c.tap("LobbyList/delShop");
+                     c.frames(0.7);
+                 }});
+    s.push_back({"shop-buy-question", "PanelShop/PanelItem/objBuyDlg", [=](LayoutClient& c) {
+                     c.tap(std::string(kGoods) + "mScrool/gTable/00010000");
+                     c.frames(0.5);
+                 }});
+    s.push_back({"shop-bought", "PanelShop/PanelItem/objBuyResultOkDlg", [=](LayoutClient& c) {
+                     c.tap(std::string(kGoods) + "objBuyDlg/delBuy");
+                     PTSHOP_GOODS_BUY_RESULT r;
+                     r.nResult = 1;
+                     c.serve(r);
+                     c.frames(0.5);
+                 }});
+    s.push_back(
+        {"shop-buy-refused", "PanelShop/PanelItem/objBuyResultFailDlg", [=](LayoutClient& c) {
+             c.tap(std::string(kGoods) + "objBuyResultOkDlg/delOk");
+             PTSHOP_GOODS_BUY_RESULT r;
+             r.nResult = 2;
+             c.serve(r);
+             c.frames(0.5);
+         }});
+    s.push_back({"shop-inventory", kShop, [=](LayoutClient& c) {
+                     c.tap(std::string(kGoods) + "objBuyResultFailDlg/delOk");
+                     c.serve(inventory(c.env.clock.utc_unix_seconds()));
+                     c.tap("PanelShop/m_togleInventory");
+                     c.frames(0.5);
+                 }});
+    s.push_back({"shop-use-question", "PanelShop/PanelInventory/objIsUseDlg", [=](LayoutClient& c) {
+                     c.tap(std::string(kInventory) + "mScrool/gTable/102/delBtnUse");
+                     c.frames(0.5);
+                 }});
+    s.push_back(
+        {"shop-mint-requested", "PanelShop/PanelInventory/objReqQrDlg", [=](LayoutClient& c) {
+             c.tap(std::string(kInventory) + "objIsUseDlg/delNo");
+             c.tap(std::string(kInventory) + "mScrool/gTable/102/delCreateNFT");
+             c.frames(0.5);
+         }});
+    s.push_back({"shop-nft-none", kShop, [=](LayoutClient& c) {
+                     c.tap(std::string(kInventory) + "objReqQrDlg/delOk");
+                     c.tap("PanelShop/m_togleNFT");
+                     c.frames(0.5);
+                 }});
+    s.push_back({"shop-nfts", kShop, [](LayoutClient& c) {
+                     c.serve(nfts());
+                     c.frames(0.5);
+                 }});
+    s.push_back(
+        {"shop-take-back-question", "PanelShop/PanelNFT/objAcquiredDlg", [=](LayoutClient& c) {
+             c.tap(std::string(kNfts) + "mScrool/gTable/00/delAcquired");
+             c.frames(0.5);
+         }});
+    s.push_back({"lobby-dealer", "", [=](LayoutClient& c) {
+                     c.tap(std::string(kNfts) + "objAcquiredDlg/delNo");
+                     c.tap("PanelShop/m_delCloase");
                      c.frames(0.7);
                  }});
     s.push_back({"settings-lobby", "PanelSet", [](LayoutClient& c) {

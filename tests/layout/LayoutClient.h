@@ -61,7 +61,8 @@ struct ClientState {
     std::function<void(LayoutClient&)> enter;
 };
 
-// Login with notices of every kind, the QR code, the lobby with its mini roads, the settings
+// Login with notices of every kind, the QR code, the lobby with its mini roads, the shop (goods,
+// purchase, inventory, NFTs, their dialogs) and the lobby's dealer after it, the settings
 // and the exit question, the table through two rounds (stakes on every spot, the deal with
 // three cards each, a win, the winners, a loss), the scoreboard panel and the disconnect.
 std::vector<ClientState> client_states();

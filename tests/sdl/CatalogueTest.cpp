@@ -3,16 +3,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <fstream>
 #include <functional>
 #include <set>
 #include <string>
 
 #include "SdlTestEnv.h"
+#include "app/ClientScene.h"
 #include "cards/CCardDefine.h"
 #include "platform/SceneLoader.h"
 #include "platform/sdl/Fonts.h"
 #include "platform/sdl/SpriteCatalogue.h"
+#include "shop/SkinLooks.h"
 #include "support/LogCapture.h"
 #include "support/SourcePath.h"
 
@@ -108,8 +111,7 @@ TEST_F(Catalogue, EverySpriteTheSceneFilesNameIsDrawn) {
                 walk(v);
         }
     };
-    for (const char* f :
-         {"popup.json", "login.json", "qr.json", "lobby.json", "settings.json", "room.json"}) {
+    for (const char* f : bac::app::kClientSceneFiles) {
         // As the loader builds them: the names a definition stands for are seen where it is used.
         nlohmann::json doc;
         auto err = bac::platform::SceneLoader::expand_file(
@@ -120,6 +122,39 @@ TEST_F(Catalogue, EverySpriteTheSceneFilesNameIsDrawn) {
     ASSERT_GT(named.size(), 20u);
     for (const auto& n : named)
         EXPECT_TRUE(sprites->find(n)) << n;
+}
+
+// The pictures the shop's code picks by name, price and skin id are drawn, and the four dealer
+// looks (picture, lobby background, lobby figure) differ from each other in every part.
+TEST_F(Catalogue, SkinPicturesAreDrawnAndEachDealerLookIsItsOwn) {
+    std::set<std::string> named;
+    for (const char* goods : {"Mirvo", "Oxa", "Quella"})
+        named.insert(bac::shop::goods_picture(goods));
+    for (int price : {10000, 50000, 100000})
+        named.insert(*bac::shop::price_badge(price));
+    for (int id : {1009, 1100, 1101, 1102})
+        named.insert(*bac::shop::inventory_picture(id));
+    for (const auto& n : named)
+        EXPECT_TRUE(sprites->find(n)) << n;
+
+    const std::array<std::array<const char*, 3>, 4> looks = {
+        {{"Zarel_01", "Zarel01_bg1", "figure_zarel"},
+         {"mirvo_01", "mirvo_bg1", "figure_beauty"},
+         {"oxa_01", "oxa_bg1", "figure_vask"},
+         {"quella_01", "quella_bg1", "figure_quella"}}};
+    for (std::size_t part = 0; part < 3; ++part) {
+        std::set<std::string> seen;
+        for (const auto& look : looks) {
+            const SpriteEntry* e = sprites->find(look[part]);
+            ASSERT_NE(e, nullptr) << look[part];
+            seen.insert(pixels(*e));
+        }
+        EXPECT_EQ(seen.size(), looks.size()) << "part " << part;
+    }
+    for (const auto& look : bac::shop::kDealerLooks) {
+        EXPECT_TRUE(sprites->find(look.skin)) << look.skin;
+        EXPECT_TRUE(sprites->find(look.back)) << look.back;
+    }
 }
 
 TEST_F(Catalogue, UnknownNamesGetThePlaceholderAndAreLoggedOncePerName) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/Scene.h"
 #include "platform/sdl/Fonts.h"
@@ -151,37 +152,66 @@ void SpriteCatalogue::add_banners_and_medals() {
 
 void SpriteCatalogue::add_skins() {
     using namespace paint;
-    // Dealer skins: pictures, lobby backgrounds, shop pictures and the figures at the table.
+    // Dealer skins: pictures, lobby backgrounds, shop and inventory pictures and the lobby's
+    // figures. Each dealer differs in cut, dress, neck and one thing of its own, and each
+    // background in its pattern, so that a skin is known at a glance.
     struct Skin {
+        const char* name;  // as the inventory pictures spell it
         const char* picture;
         const char* background;
         const char* figure;
-        Rgba hair, dress, sky;
+        DealerStyle style;
+        Pattern pattern;
     };
     const std::array<Skin, 4> skins = {
-        Skin{"mirvo_01", "mirvo_bg1", "figure_beauty", Rgba{200, 150, 60}, Rgba{120, 30, 120},
-             Rgba{70, 20, 80}},
-        Skin{"oxa_01", "oxa_bg1", "figure_vask", Rgba{40, 40, 45}, Rgba{20, 110, 110},
-             Rgba{10, 60, 70}},
-        Skin{"Zarel_01", "Zarel01_bg1", "figure_zarel", Rgba{90, 50, 30}, Rgba{150, 20, 30},
-             Rgba{20, 60, 30}},
-        Skin{"quella_01", "quella_bg1", "figure_quella", Rgba{230, 220, 200}, Rgba{30, 50, 140},
-             Rgba{20, 30, 80}}};
+        Skin{"mirvo", "mirvo_01", "mirvo_bg1", "figure_beauty",
+             DealerStyle{Rgba{235, 190, 80}, Rgba{130, 40, 140}, Rgba{80, 25, 95},
+                         Rgba{240, 90, 150}, Hair::Long, Neck::Necklace, Extra::Flower},
+             Pattern::Stars},
+        Skin{"oxa", "oxa_01", "oxa_bg1", "figure_vask",
+             DealerStyle{Rgba{30, 30, 36}, Rgba{20, 110, 115}, Rgba{10, 70, 80}, Rgba{200, 40, 40},
+                         Hair::Spiky, Neck::Tie, Extra::Glasses},
+             Pattern::Stripes},
+        Skin{"zarel", "Zarel_01", "Zarel01_bg1", "figure_zarel",
+             DealerStyle{Rgba{100, 55, 30}, Rgba{160, 25, 35}, Rgba{20, 75, 40}, kBlack,
+                         Hair::Swept, Neck::BowTie, Extra::None},
+             Pattern::Diamonds},
+        Skin{"quella", "quella_01", "quella_bg1", "figure_quella",
+             DealerStyle{Rgba{225, 225, 235}, Rgba{35, 60, 160}, Rgba{20, 30, 90},
+                         Rgba{120, 200, 255}, Hair::Bun, Neck::Collar, Extra::Earrings},
+             Pattern::Moon}};
+    // What the market's pictures of a skin show: the dealer on its sky, framed, with its name.
+    auto market = [this](const Skin& k) {
+        return [this, k](SDL_Surface* s) {
+            paint_styled_dealer(s, k.style, k.style.sky);
+            round_frame(s, 0, 0, s->w, s->h, 12, 4, kGold);
+            round_rect(s, 8, s->h - 46.0f, s->w - 16.0f, 38, 10, Rgba{0, 0, 0, 170});
+            std::string name = k.name;
+            name[0] = static_cast<char>(name[0] - 'a' + 'A');
+            text(s, fonts_, name, 26, kWhite, s->w / 2.0f, s->h - 27.0f);
+        };
+    };
     for (const Skin& k : skins) {
-        add(k.picture, 200, 280, [k](SDL_Surface* s) { paint_dealer(s, k.hair, k.dress, k.sky); });
+        add(k.picture, 200, 280,
+            [k](SDL_Surface* s) { paint_styled_dealer(s, k.style, k.style.sky); });
         add(k.figure, 200, 280, [k](SDL_Surface* s) {
-            paint_dealer(s, k.hair, k.dress, Rgba{0, 0, 0, 0});
+            paint_styled_dealer(s, k.style, Rgba{0, 0, 0, 0});
         });
         add(k.background, 320, 180, [k](SDL_Surface* s) {
-            vertical_gradient(s, k.sky, Rgba{10, 10, 14});
+            paint_skin_background(
+                s, k.style.sky, k.pattern == Pattern::Diamonds ? kGold : k.style.accent, k.pattern);
         });
+        add(fmt::format("마켓_{} {}", k.name, k.picture[0] == 'Z' ? 512 : 320), 240, 240,
+            market(k));
     }
+    // The shop's goods pictures: "dt_023" stands for the Zarel and the Quella skins, and the
+    // shop sells Quella.
     add("baccarat pop up dt_021", 160, 200,
-        [&](SDL_Surface* s) { paint_dealer(s, skins[0].hair, skins[0].dress, skins[0].sky); });
+        [&](SDL_Surface* s) { paint_styled_dealer(s, skins[0].style, skins[0].style.sky); });
     add("baccarat pop up dt_022", 160, 200,
-        [&](SDL_Surface* s) { paint_dealer(s, skins[1].hair, skins[1].dress, skins[1].sky); });
+        [&](SDL_Surface* s) { paint_styled_dealer(s, skins[1].style, skins[1].style.sky); });
     add("baccarat pop up dt_023", 160, 200,
-        [&](SDL_Surface* s) { paint_dealer(s, skins[2].hair, skins[2].dress, skins[2].sky); });
+        [&](SDL_Surface* s) { paint_styled_dealer(s, skins[3].style, skins[3].style.sky); });
     for (auto [n, t] : {std::pair{"baccarat pop up dt_025", "10,000"},
                         std::pair{"baccarat pop up dt_026", "50,000"},
                         std::pair{"baccarat pop up dt_027", "100,000"}})
@@ -189,6 +219,37 @@ void SpriteCatalogue::add_skins() {
             paint_button(s, kGold);
             text(s, fonts_, t, 20, kBlack, s->w / 2.0f, s->h / 2.0f - 1);
         });
+    // The NFT list's own picture, for a token whose skin the list does not picture.
+    add("nft_card", 240, 240, [this](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 12, Rgba{30, 26, 50});
+        const float cx = s->w / 2.0f, cy = s->h / 2.0f - 10;
+        for (int i = 0; i < 6; ++i) {
+            const float a = float(i) * 1.0472f, b = float(i + 1) * 1.0472f;
+            triangle(s, cx, cy, cx + std::cos(a) * 80, cy + std::sin(a) * 80, cx + std::cos(b) * 80,
+                     cy + std::sin(b) * 80, i % 2 ? Rgba{120, 80, 200} : Rgba{90, 60, 170});
+        }
+        text(s, fonts_, "NFT", 40, kGold, cx, cy);
+        round_frame(s, 0, 0, s->w, s->h, 12, 4, kGold);
+    });
+    // The shop panel: its back, tabs, entry backs, dialogs, small buttons and the in-use badge.
+    add("shop_back", 1040, 640, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{44, 34, 62}, Rgba{18, 14, 28}, kGold);
+    });
+    add("shop_tab", 220, 56, [](SDL_Surface* s) { paint_button(s, Rgba{90, 60, 130}); });
+    add("shop_item_back", 280, 380, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{70, 56, 96}, Rgba{34, 26, 50}, Rgba{170, 140, 210});
+    });
+    add("inven_item_back", 260, 380, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{60, 60, 92}, Rgba{26, 26, 44}, Rgba{140, 140, 200});
+    });
+    add("dialog_back", 600, 300, [](SDL_Surface* s) {
+        paint_panel(s, Rgba{50, 46, 70}, Rgba{24, 22, 36}, kGold);
+    });
+    add("btn_small", 110, 48, [](SDL_Surface* s) { paint_button(s, Rgba{40, 140, 220}); });
+    add("badge_in_use", 150, 40, [](SDL_Surface* s) {
+        round_rect(s, 0, 0, s->w, s->h, 12, kGreen);
+        round_frame(s, 0, 0, s->w, s->h, 12, 2, kWhite);
+    });
 }
 
 void SpriteCatalogue::add_panels_and_buttons() {

@@ -255,6 +255,129 @@ void paint_dealer(SDL_Surface* s, Rgba hair, Rgba dress, Rgba back) {
     triangle(s, cx, s->h * 0.66f, cx + 16, s->h * 0.62f, cx + 16, s->h * 0.70f, kBlack);
 }
 
+void paint_styled_dealer(SDL_Surface* s, const DealerStyle& d, Rgba back) {
+    const float w = float(s->w), h = float(s->h), cx = w / 2.0f;
+    const Rgba face{245, 210, 180};
+    if (back.a > 0)
+        round_rect(s, 0, 0, w, h, 12, back);
+    // Behind the head: long hair falls to the shoulders, a bun sits on top.
+    if (d.cut == Hair::Long)
+        round_rect(s, cx - w * 0.30f, h * 0.18f, w * 0.60f, h * 0.52f, w * 0.2f, d.hair);
+    if (d.cut == Hair::Bun) {
+        disc(s, cx, h * 0.12f, w * 0.13f, d.hair);
+        ring(s, cx, h * 0.12f, w * 0.13f, 3, darker(d.hair, 0.8f));
+    }
+    // Shoulders, and a white shirt front under a suit.
+    round_rect(s, cx - w * 0.42f, h * 0.62f, w * 0.84f, h * 0.5f, w * 0.3f, d.dress);
+    if (d.neck == Neck::Tie || d.neck == Neck::BowTie)
+        triangle(s, cx - w * 0.13f, h * 0.62f, cx + w * 0.13f, h * 0.62f, cx, h * 0.9f,
+                 Rgba{240, 240, 240});
+    disc(s, cx, h * 0.34f, w * 0.26f, d.hair);
+    disc(s, cx, h * 0.38f, w * 0.20f, face);
+    switch (d.cut) {
+        case Hair::Swept:  // a fringe swept to one side
+            triangle(s, cx - w * 0.24f, h * 0.30f, cx + w * 0.22f, h * 0.17f, cx - w * 0.2f,
+                     h * 0.17f, d.hair);
+            round_rect(s, cx - w * 0.23f, h * 0.16f, w * 0.46f, h * 0.07f, 8, d.hair);
+            break;
+        case Hair::Long:  // parted in the middle
+            round_rect(s, cx - w * 0.23f, h * 0.16f, w * 0.46f, h * 0.08f, 10, d.hair);
+            line(s, cx, h * 0.16f, cx, h * 0.24f, 2, darker(d.hair, 0.7f));
+            break;
+        case Hair::Spiky:  // spikes over the brow
+            for (int i = 0; i < 5; ++i) {
+                const float x = cx - w * 0.22f + i * w * 0.11f;
+                triangle(s, x - w * 0.06f, h * 0.24f, x + w * 0.06f, h * 0.24f, x, h * 0.07f,
+                         d.hair);
+            }
+            break;
+        case Hair::Bun:  // pulled back tight
+            round_rect(s, cx - w * 0.22f, h * 0.17f, w * 0.44f, h * 0.06f, 8, d.hair);
+            break;
+    }
+    // Eyes and mouth.
+    disc(s, cx - w * 0.07f, h * 0.37f, 3, kBlack);
+    disc(s, cx + w * 0.07f, h * 0.37f, 3, kBlack);
+    line(s, cx - w * 0.05f, h * 0.46f, cx + w * 0.05f, h * 0.46f, 2, Rgba{190, 60, 70});
+    switch (d.extra) {
+        case Extra::None:
+            break;
+        case Extra::Flower:
+            for (int i = 0; i < 5; ++i) {
+                const float a = float(i) * 1.2566f;
+                disc(s, cx + w * 0.2f + std::cos(a) * 7, h * 0.2f + std::sin(a) * 7, 5, d.accent);
+            }
+            disc(s, cx + w * 0.2f, h * 0.2f, 4, kGold);
+            break;
+        case Extra::Glasses:
+            round_rect(s, cx - w * 0.15f, h * 0.34f, w * 0.13f, h * 0.06f, 4, kBlack);
+            round_rect(s, cx + w * 0.02f, h * 0.34f, w * 0.13f, h * 0.06f, 4, kBlack);
+            line(s, cx - w * 0.02f, h * 0.36f, cx + w * 0.02f, h * 0.36f, 2, kBlack);
+            break;
+        case Extra::Earrings:
+            disc(s, cx - w * 0.2f, h * 0.46f, 5, d.accent);
+            disc(s, cx + w * 0.2f, h * 0.46f, 5, d.accent);
+            triangle(s, cx - w * 0.1f, h * 0.15f, cx + w * 0.1f, h * 0.15f, cx, h * 0.08f,
+                     d.accent);
+            break;
+    }
+    const float ny = h * 0.66f;
+    switch (d.neck) {
+        case Neck::BowTie:
+            triangle(s, cx, ny, cx - 16, ny - h * 0.04f, cx - 16, ny + h * 0.04f, d.accent);
+            triangle(s, cx, ny, cx + 16, ny - h * 0.04f, cx + 16, ny + h * 0.04f, d.accent);
+            for (int i = 0; i < 3; ++i)
+                disc(s, cx, h * 0.74f + i * h * 0.06f, 3, kGold);
+            break;
+        case Neck::Necklace:
+            for (int i = -3; i <= 3; ++i)
+                disc(s, cx + float(i) * w * 0.045f, ny + 2 + float(9 - i * i) * 1.2f, 4, kWhite);
+            disc(s, cx, ny + 16, 7, d.accent);
+            break;
+        case Neck::Tie:
+            triangle(s, cx - 7, ny - 8, cx + 7, ny - 8, cx, ny, d.accent);
+            triangle(s, cx - 8, ny, cx + 8, ny, cx, h * 0.86f, d.accent);
+            break;
+        case Neck::Collar:
+            triangle(s, cx - w * 0.16f, ny - 6, cx, ny - 6, cx - w * 0.08f, ny + 14, d.accent);
+            triangle(s, cx + w * 0.16f, ny - 6, cx, ny - 6, cx + w * 0.08f, ny + 14, d.accent);
+            disc(s, cx, ny + 20, 6, kGold);
+            break;
+    }
+}
+
+void paint_skin_background(SDL_Surface* s, Rgba sky, Rgba accent, Pattern pattern) {
+    vertical_gradient(s, sky, Rgba{10, 10, 14});
+    const float w = float(s->w), h = float(s->h);
+    Rgba faint = accent;
+    faint.a = 60;
+    switch (pattern) {
+        case Pattern::Diamonds:
+            for (float y = 10; y < h; y += 30)
+                for (float x = std::fmod(y, 60.0f) > 20 ? 25.0f : 10.0f; x < w; x += 30) {
+                    triangle(s, x, y - 8, x + 6, y, x - 6, y, faint);
+                    triangle(s, x - 6, y, x + 6, y, x, y + 8, faint);
+                }
+            break;
+        case Pattern::Stars:
+            for (int i = 0; i < 60; ++i) {
+                const float x = std::fmod(i * 73.0f, w), y = std::fmod(i * 37.0f, h);
+                disc(s, x, y, 0.7f + float(i % 3) * 0.4f, Rgba{accent.r, accent.g, accent.b, 160});
+            }
+            break;
+        case Pattern::Stripes:
+            for (float x = -h; x < w; x += 28)
+                line(s, x, h, x + h, 0, 6, faint);
+            break;
+        case Pattern::Moon:
+            disc(s, w * 0.82f, h * 0.22f, h * 0.14f, Rgba{240, 236, 210, 200});
+            disc(s, w * 0.85f, h * 0.19f, h * 0.12f, sky);
+            for (float r = h * 0.3f; r < w; r += 40)
+                ring(s, w * 0.82f, h * 0.22f, r, 1.5f, faint);
+            break;
+    }
+}
+
 void paint_placeholder(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y)
         for (int x = 0; x < s->w; ++x)

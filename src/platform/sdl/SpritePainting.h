@@ -55,6 +55,23 @@ void paint_banner(SDL_Surface* s, Fonts& fonts, Rgba c, std::string_view t);
 void paint_medal(SDL_Surface* s, Fonts& fonts, Rgba c, std::string_view t);
 // A stylised dealer: head, hair, shoulders and a bow tie in the skin's colours.
 void paint_dealer(SDL_Surface* s, Rgba hair, Rgba dress, Rgba back);
+
+// The dealers of the skins, each told apart at a glance by more than its colours: a hair style,
+// what it wears at the neck and one thing of its own.
+enum class Hair { Swept, Long, Spiky, Bun };
+enum class Neck { BowTie, Necklace, Tie, Collar };
+enum class Extra { None, Flower, Glasses, Earrings };
+struct DealerStyle {
+    Rgba hair, dress, sky, accent;
+    Hair cut;
+    Neck neck;
+    Extra extra;
+};
+// The dealer of a style over its sky (none when the sky is transparent).
+void paint_styled_dealer(SDL_Surface* s, const DealerStyle& d, Rgba back);
+// The lobby background of a style: its sky with a pattern of the accent colour.
+enum class Pattern { Diamonds, Stars, Stripes, Moon };
+void paint_skin_background(SDL_Surface* s, Rgba sky, Rgba accent, Pattern pattern);
 // A magenta checker, crossed: what an unknown name draws.
 void paint_placeholder(SDL_Surface* s);
 
