@@ -35,9 +35,12 @@ constexpr std::array<std::pair<const char*, const char*>, 4> kSpots = {
 constexpr std::array<std::pair<const char*, const char*>, 3> kWinners = {
     {{"spriteWinPlayer", "Player"}, {"spriteWinBanker", "Banker"}, {"spriteTie", "Tie"}}};
 // The states at the table a session sets out to see; then the server may close.
-constexpr std::array<const char*, 7> kTableStates = {
-    "table-betting", "settings-table", "scoreboard", "deal",
-    "result-win",    "result-loss",    "winners"};
+constexpr std::array<const char*, 8> kTableStates = {
+    "table-betting", "settings-table", "scoreboard",  "event",
+    "deal",          "result-win",     "result-loss", "winners"};
+// What the exchange step buys and sells: WIN coins for points, then points back.
+constexpr const char* kBuyCoins = "100";
+constexpr const char* kSellPoints = "5000";
 
 // The state a screen shows, as the screenshots name it.
 std::string state_of(const std::string& screen, bool at_table) {
@@ -63,6 +66,10 @@ std::string root_of(const std::string& screen) {
         return "PanelSet";
     if (screen == "scoreboard")
         return "PanelRoom/m_PanelScoor";
+    if (screen == "exchange")
+        return "PanelChange";
+    if (screen == "event")
+        return "PanelEvent";
     if (screen == "login")
         return "PanelLoginPage";
     if (screen == "qr")
@@ -168,7 +175,8 @@ std::string AutoPlayer::look() {
     for (const char* p : kPopups)
         if (active(std::string("PanelPopupM/") + p))
             return std::string("popup ") + p;
-    for (const char* screen : {"settings", "scoreboard", "qr", "table", "login", "lobby"})
+    for (const char* screen :
+         {"settings", "scoreboard", "exchange", "event", "qr", "table", "login", "lobby"})
         if (active(root_of(screen)))
             return screen;
     return "none";
@@ -307,6 +315,10 @@ bool AutoPlayer::step(double now) {
         tap("PanelSet/delClose");
     else if (shown_ == "scoreboard")
         tap("PanelRoom/m_PanelScoor/delClose");
+    else if (shown_ == "exchange")
+        exchange_step();
+    else if (shown_ == "event")
+        tap("PanelEvent/delClose");
     else if (shown_.rfind("popup ", 0) == 0)
         popup_step(shown_);
     return true;
@@ -358,6 +370,11 @@ void AutoPlayer::lobby_step() {
         return;
     if (text(entry(1, "labelTitle")).empty())
         return;  // the table list has not come yet
+    ticker_capture("LobbyList", "lobby-ticker");
+    if (exchange_stage_ == 2 || exchange_stage_ == 4) {
+        exchange_answer();
+        return;
+    }
     next_action_ = now_ + 1;
     // The lobby's own panels first: the settings, then the exit question.
     if (!captured("settings-lobby")) {
@@ -370,13 +387,84 @@ void AutoPlayer::lobby_step() {
         tap("LobbyList/delExit");
         return;
     }
+    if (exchange_stage_ == 0 || exchange_stage_ == 3) {
+        if (exchange_stage_ == 0)
+            exchange_stage_ = 1;
+        event("tap EXCHANGE");
+        tap("LobbyList/delExchange");
+        return;
+    }
     event("tap table 01");
     if (tap(entry(1, "delBtn")))
         entered_table_ = true;
     next_action_ = now_ + 2;
 }
 
+void AutoPlayer::ticker_capture(const std::string& screen_root, const char* state) {
+    if (captured(state))
+        return;
+    for (const char* lane : {"lane1", "lane2"}) {
+        const std::string msg = text(screen_root + "/Ticker/" + lane + "/Label");
+        if (!msg.empty()) {
+            event(fmt::format("ticker: {}", msg));
+            capture(state);
+            return;
+        }
+    }
+}
+
+void AutoPlayer::exchange_step() {
+    next_action_ = now_ + 1;
+    const bool selling = exchange_stage_ == 3;
+    if (exchange_stage_ != 1 && !selling) {
+        tap("PanelChange/delClose");
+        return;
+    }
+    const json toggle = send({{"cmd", "get"}, {"path", "PanelChange/Direction/togle1"}});
+    if (toggle.value("on", false) != selling) {
+        tap("PanelChange/Direction/togle1");
+        return;
+    }
+    const std::string page = selling ? "PanelChange/m_objwpwin/" : "PanelChange/m_objwinwp/";
+    const std::string field = page + (selling ? "POINTinputPoint" : "inputWin");
+    send({{"cmd", "type"}, {"path", field}, {"text", selling ? kSellPoints : kBuyCoins}});
+    const std::string coins = text(page + (selling ? "POINTlabelWin" : "labelWin"));
+    const std::string points = text(page + (selling ? "POINTlabelPoint" : "labelPoint"));
+    const std::string gets = text(page + (selling ? "POINTinputWin" : "AfterPoint"));
+    capture(selling ? "exchange-points" : "exchange");
+    event(selling ? fmt::format("exchange {} BP for {} WIN (coins {}, points {})", text(field),
+                                gets, coins, points)
+                  : fmt::format("exchange {} WIN for {} BP (coins {}, points {})", text(field),
+                                gets, coins, points));
+    tap("PanelChange/delChange");
+    exchange_stage_ = selling ? 4 : 2;
+    exchange_since_ = now_;
+}
+
+void AutoPlayer::exchange_answer() {
+    const std::string answer =
+        active("PanelPopupM/Popup") ? text("PanelPopupM/Popup/LabelMessage") : std::string();
+    const bool buying = exchange_stage_ == 2;
+    if (answer.empty() || answer.rfind("Welcome", 0) == 0) {
+        if (now_ - exchange_since_ > kExchangeWait) {
+            event("exchange: no answer; the session goes on");
+            exchange_stage_ = 5;
+        }
+        return;
+    }
+    std::string line = answer;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    event(fmt::format("exchange answer: {}; the lobby shows {}", line,
+                      text("LobbyList/m_labelMoney")));
+    const bool done = answer.rfind(buying ? "KVT -> BP" : "BP -> HOLD", 0) == 0;
+    exchange_stage_ = buying && done ? 3 : 5;
+    // The answer's pop-up closes before the next exchange.
+    next_action_ = now_ + 5.5;
+}
+
 void AutoPlayer::table_step() {
+    ticker_capture("PanelRoom", "table-ticker");
     const bool open = active("PanelRoom/m_BetZoneObj");
     if (coup_pending_)
         coup_step();
@@ -532,6 +620,9 @@ void AutoPlayer::betting_step() {
     } else if (!captured("scoreboard")) {
         event("tap SCORE");
         tap("PanelRoom/delBtnScoor");
+    } else if (!captured("event")) {
+        event("tap EVENT");
+        tap("PanelRoom/delEventDlg");
     }
 }
 

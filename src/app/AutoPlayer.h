@@ -69,6 +69,12 @@ class AutoPlayer {
     void login_step();
     void popup_step(const std::string& screen);
     void lobby_step();
+    // The exchange panel of the lobby, both ways: WIN coins for points through the wallet, then
+    // points back for coins, one action a call; the lobby step waits for each answer.
+    void exchange_step();
+    void exchange_answer();
+    // A ticker message crossing the strip of "LobbyList" or "PanelRoom": its picture, once.
+    void ticker_capture(const std::string& screen_root, const char* state);
     void table_step();
     // Betting of one round, one action a call: four spots (Player pair, Player, Tie, Banker
     // pair), or Rebet in the rounds after one that bet; then the settings and the scoreboard.
@@ -107,6 +113,11 @@ class AutoPlayer {
     double points_since_ = -1;   // when they last changed; <0: the deal's picture is taken
     bool closing_ = false;       // kCloseNow was printed
     std::string balance_before_;
+    // 0 not yet, 1 buying, 2 waiting for the purchase, 3 selling, 4 waiting for the sale, 5 done.
+    int exchange_stage_ = 0;
+    double exchange_since_ = 0;
+    // How long an exchange may wait for its answer before the session goes on without it.
+    static constexpr double kExchangeWait = 30;
     // How long after the winner shows the win label is read: its count-up is done by then.
     static constexpr double kWinSettle = 3;
 };
