@@ -25,12 +25,22 @@ constexpr std::array<const char*, 6> kPopups = {"Disconnect", "Update",  "Notice
 constexpr int kTables = 10;
 constexpr std::size_t kMaxLabels = 40;
 constexpr std::size_t kMaxLabelChars = 48;
-// The spots each round bets on (Player and Banker exclude each other), with their names.
-constexpr std::array<std::pair<const char*, const char*>, 4> kSpots = {
-    {{"delPPare", "Player pair"},
-     {"delPlayer", "Player"},
-     {"delTie", "Tie"},
-     {"delBPare", "Banker pair"}}};
+// The spots a new bet stakes on, with their names and chips: the main stake is large enough
+// that a win on it is a win for the round, and it lies on Player and on Banker in turn (they
+// exclude each other); the side spots get small chips.
+struct Stake {
+    const char* button;
+    const char* name;
+    int chip;
+};
+constexpr std::array<Stake, 4> kPlayerSide = {{{"delPPare", "Player pair", 2},
+                                               {"delPlayer", "Player", 4},
+                                               {"delTie", "Tie", 2},
+                                               {"delBPare", "Banker pair", 2}}};
+constexpr std::array<Stake, 4> kBankerSide = {{{"delPPare", "Player pair", 2},
+                                               {"delBanker", "Banker", 4},
+                                               {"delTie", "Tie", 2},
+                                               {"delBPare", "Banker pair", 2}}};
 // The winner sprites of the table's top bar, with the names the player reads.
 constexpr std::array<std::pair<const char*, const char*>, 3> kWinners = {
     {{"spriteWinPlayer", "Player"}, {"spriteWinBanker", "Banker"}, {"spriteTie", "Tie"}}};
@@ -490,6 +500,7 @@ void AutoPlayer::table_step() {
         coup_pending_ = true;
         winner_since_ = -1;
         won_ = false;
+        win_text_.clear();
         points_.clear();
         point_changes_ = 0;
         points_since_ = -1;
@@ -529,18 +540,21 @@ void AutoPlayer::coup_step(bool now_or_never) {
         if (active(std::string("PanelRoom/roomTop/") + sprite))
             winners += (winners.empty() ? "" : " and ") + std::string(name);
     if (!now_or_never) {
+        // The win label shows for a second once the server has settled, which may come before
+        // the last card is turned: it is looked for from the end of the betting on.
+        if (!won_ && active("PanelRoom/LabelResultMoney/labelWin")) {
+            won_ = true;
+            win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
+            capture("result-win");
+        }
         if (winner_since_ < 0 && winners.empty()) {
             deal_step();
             return;
         }
         if (winner_since_ < 0)
             winner_since_ = now_;
-        // The win label shows for a second after the final bet result; without it by then the
-        // coup was lost.
-        if (active("PanelRoom/LabelResultMoney/labelWin")) {
-            won_ = true;
-            capture("result-win");
-        } else if (!won_ && now_ - winner_since_ >= 2.5) {
+        // Without the win label by then the coup was lost.
+        if (!won_ && now_ - winner_since_ >= 2.5) {
             capture("result-loss");
         }
         if (active("PanelRoom/m_ResultUserList"))
@@ -555,10 +569,10 @@ void AutoPlayer::coup_step(bool now_or_never) {
         return t.empty() ? std::string("?") : t;
     };
     const std::string balance = text("PanelRoom/roomTop/labelMyCurrentMoney");
-    std::string won;
-    if (active("PanelRoom/LabelResultMoney/labelWin"))
+    std::string won = won_ ? win_text_ : std::string();
+    if (won.empty() && active("PanelRoom/LabelResultMoney/labelWin"))
         won = text("PanelRoom/LabelResultMoney/labelWin");
-    else if (active("PanelRoom/LabelResultMoney/labelLose"))
+    else if (won.empty() && active("PanelRoom/LabelResultMoney/labelLose"))
         won = text("PanelRoom/LabelResultMoney/labelLose");
     if (won.empty())
         won = balance_change(balance_before_, balance);
@@ -573,7 +587,7 @@ void AutoPlayer::betting_step() {
         const json r = send({{"cmd", "get"}, {"path", "PanelRoom/delRebet"}});
         if (r.value("enabled", false) && tap("PanelRoom/delRebet")) {
             ++bets_;
-            round_bets_ = kSpots.size();
+            round_bets_ = kPlayerSide.size();
             last_bet_ = now_;
             event("Rebet");
             next_action_ = now_ + 0.5;
@@ -581,21 +595,26 @@ void AutoPlayer::betting_step() {
         }
         event("Rebet not offered: a new bet");
     }
-    if (round_bets_ < kSpots.size()) {
-        const auto& [button, name] = kSpots[round_bets_++];
-        // The chip already picked, else the first one the table allows (a chip toggle flips
-        // on a tap, so a picked one is left alone).
-        int chip = 0;
-        for (int i = 1; i <= 5 && chip == 0; ++i) {
-            const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
-            if (c.value("on", false) && c.value("enabled", false))
+    const auto& stakes = new_bets_ % 2 == 0 ? kPlayerSide : kBankerSide;
+    if (round_bets_ < stakes.size()) {
+        const auto& [button, name, wanted] = stakes[round_bets_++];
+        if (round_bets_ == stakes.size())
+            ++new_bets_;
+        // The stake's chip, else the first one the table allows. A chip toggle flips on a
+        // tap, so a picked one is left alone.
+        auto chip_state = [&](int i) {
+            return send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
+        };
+        auto pick = [&](int i) {
+            const json c = chip_state(i);
+            if (!c.value("enabled", false))
+                return false;
+            return c.value("on", false) || tap(fmt::format("PanelRoom/delChip{}", i));
+        };
+        int chip = pick(wanted) ? wanted : 0;
+        for (int i = 1; i <= 5 && chip == 0; ++i)
+            if (pick(i))
                 chip = i;
-        }
-        for (int i = 1; i <= 5 && chip == 0; ++i) {
-            const json c = send({{"cmd", "get"}, {"path", fmt::format("PanelRoom/delChip{}", i)}});
-            if (c.value("enabled", false) && tap(fmt::format("PanelRoom/delChip{}", i)))
-                chip = i;
-        }
         if (chip == 0) {
             event("no chip can be picked");
             return;

@@ -103,11 +103,13 @@ class AutoPlayer {
     bool betting_open_ = false;
     int rounds_ = 0, bets_ = 0;
     std::size_t round_bets_ = 0;  // bets placed in this betting period
+    int new_bets_ = 0;            // rounds staked afresh (not by Rebet) so far
     double last_bet_ = 0;
     bool rebet_next_ = false;    // the last round placed a new bet: repeat it
     bool coup_pending_ = false;  // betting closed, the coup's line not printed yet
     double winner_since_ = -1;   // when the winner was first seen; <0: not yet
     bool won_ = false;           // the coup's win label was seen
+    std::string win_text_;       // what it said
     std::string points_;         // the hand points shown, as last seen
     int point_changes_ = 0;      // how often they changed in this coup (4: three cards each)
     double points_since_ = -1;   // when they last changed; <0: the deal's picture is taken
