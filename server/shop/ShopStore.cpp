@@ -297,6 +297,15 @@ ShopAuditReport ShopStore::audit() {
         }
     }
 
+    if (!has_tables()) {
+        // A file from before the shop: nothing was bought there, so no purchase row may be.
+        for (const auto& [id, rows] : ledger) {
+            problems.push_back(
+                fmt::format("ledger row \"purchase {}\" of a purchase not stored", id));
+        }
+        return report;
+    }
+
     {
         SQLite::Statement q(db_,
                             "SELECT p.id, p.account_id, p.goods_id, p.name, p.price, i.id, "
@@ -427,8 +436,17 @@ ShopAuditReport ShopStore::audit() {
     return report;
 }
 
+bool ShopStore::has_tables() {
+    // One table without the others is damage, which the queries on them report.
+    return db_.tableExists("shop_purchases") || db_.tableExists("shop_items") ||
+           db_.tableExists("shop_moves");
+}
+
 std::vector<ShopEvent> ShopStore::recall(const std::string& account_name, int limit) {
     std::vector<ShopEvent> out;
+    if (!has_tables()) {
+        return out;  // a file from before the shop
+    }
     SQLite::Statement q(
         db_,
         "SELECT 'purchase', p.at, 0, COALESCE(i.id, 0), p.goods_id, p.name, p.price, p.days, 0, "

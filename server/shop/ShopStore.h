@@ -104,6 +104,8 @@ class ShopStore {
 
   private:
     int live_items(int64_t account_id, int64_t now);
+    // False for a file that no server with a shop has run on (looked at as it is).
+    bool has_tables();
 
     AccountStore& accounts_;
     SQLite::Database& db_;

@@ -319,5 +319,26 @@ TEST(ShopStore, AuditFindsEveryPurchaseAndItemTamperedWith) {
     }
 }
 
+// A file that no server with a shop ran on, looked at as it is: nothing was bought, so a purchase
+// row of its ledger is the one fault, and recall finds nothing.
+TEST(ShopStore, AFileFromBeforeTheShopIsAuditedAsItIs) {
+    for (bool purchase_row : {false, true}) {
+        test::TempDir dir;
+        {
+            AccountStore accounts(dir.file("a.db"));
+            accounts.login("alice", 100'000);
+            if (purchase_row) {
+                ASSERT_TRUE(
+                    accounts.change_balance(1, Currency::Points, -10, "purchase", "purchase 1"));
+            }
+        }
+        AccountStore inspected(dir.file("a.db"), StoreOpen::Inspect);
+        ShopStore shop(inspected);
+        EXPECT_EQ(shop.audit().problems.size(), purchase_row ? 1u : 0u) << purchase_row;
+        EXPECT_TRUE(shop.recall("alice").empty());
+        EXPECT_FALSE(inspected.db().tableExists("shop_items"));  // and nothing made
+    }
+}
+
 }  // namespace
 }  // namespace bac::server
