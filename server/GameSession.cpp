@@ -51,6 +51,7 @@ GameSession::GameSession(ServerContext& context, ConnectionOutput& out, uint64_t
       id_(id),
       peer_(std::move(peer)),
       codec_(std::make_unique<Codec>(*this)),
+      store_writes_(context.settings.writes_per_second, context.settings.write_burst),
       shop_(std::make_unique<ShopDesk>(*this, context)) {}
 
 GameSession::~GameSession() {
@@ -68,6 +69,8 @@ void GameSession::start(Clock::time_point now) {
 
 void GameSession::start_with_keys(Clock::time_point now, int64_t public_key, int64_t private_key) {
     last_heard_ = now;
+    started_ = now;
+    now_ = now;
     PTCONNACCEPT key;
     key.nPublicKey = public_key;
     key.nPrivateKey = private_key;
@@ -80,6 +83,7 @@ void GameSession::on_message(std::span<const uint8_t> bytes, Clock::time_point n
         return;
     }
     in_message_ = true;
+    now_ = now;
     const uint64_t accepted_before = stats_.frames_ok;
     codec_->reader.feed(bytes);
     if (stats_.frames_ok != accepted_before) {
@@ -91,6 +95,14 @@ void GameSession::on_message(std::span<const uint8_t> bytes, Clock::time_point n
 
 void GameSession::on_tick(Clock::time_point now) {
     if (closing_) {
+        return;
+    }
+    // A connection that never logs in holds a descriptor for nothing; the client's own login
+    // gives up after 180 s.
+    const auto login_timeout = std::chrono::seconds(ctx_.settings.login_timeout_seconds);
+    if (!account_id_ && now - started_ > login_timeout) {
+        close(kCloseNotLoggedIn,
+              fmt::format("not logged in within {} s", ctx_.settings.login_timeout_seconds));
         return;
     }
     const auto period = std::chrono::seconds(ctx_.settings.keepalive_seconds);
@@ -168,6 +180,18 @@ void GameSession::failure(const std::string& what) {
 void GameSession::bad_body(const std::string& what, std::span<const uint8_t> body) {
     ++stats_.bodies_bad;
     failure(fmt::format("{} (code {}, {} bytes)", what, body.empty() ? -1 : body[0], body.size()));
+}
+
+bool GameSession::take_store_write() {
+    if (store_writes_.take(now_)) {
+        return true;
+    }
+    // Said once a second at most: the refusals themselves answer the peer.
+    if (auto n = too_fast_log_.note(now_)) {
+        spdlog::warn("game connection {} from {}: {} requests refused, more than {} a second", id_,
+                     peer_, n, ctx_.settings.writes_per_second);
+    }
+    return false;
 }
 
 void GameSession::on_dropped(std::string_view why) {
@@ -369,6 +393,12 @@ void GameSession::on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> 
         put_text(res.szMsg, "Already logged in.");
         return send_body(CMarshal::getByteFromObject(res));
     }
+    // Each request opens a login in the wallet and a line in the log.
+    if (!take_store_write()) {
+        res.nResult = 0;
+        put_text(res.szMsg, "Too many login requests. Try again.");
+        return send_body(CMarshal::getByteFromObject(res));
+    }
     if (!qid_.empty()) {
         ctx_.wallet.forget(qid_);
     }
@@ -494,6 +524,9 @@ void GameSession::on_option_save(const PTC_USEROPTION_SAVE_REQ& req,
         if (v < 0 || v > 100) {
             return bad_body("volume outside 0 to 100", body);
         }
+    }
+    if (!take_store_write()) {
+        return;  // a save has no answer; the volumes stay as last stored
     }
     ctx_.store.save_volumes(*account_id_, req.nMusic, req.nVoice, req.nSound);
 }

@@ -16,6 +16,7 @@
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
+#include "server/PeerLimits.h"
 #include "server/ServerContext.h"
 
 namespace bac::server {
@@ -45,6 +46,8 @@ class GameSession {
     static constexpr int kCloseTooManyFailures = 4400;
     static constexpr int kCloseKeepalive = 4408;
     static constexpr int kCloseDuplicateLogin = 4409;
+    static constexpr int kCloseNotLoggedIn = 4401;  // no login within limits.login_timeout_seconds
+    static constexpr int kCloseNotReading = 4413;   // outgoing queue past limits.max_outgoing_kib
 
     GameSession(ServerContext& context, ConnectionOutput& out, uint64_t id, std::string peer);
     ~GameSession();
@@ -71,6 +74,12 @@ class GameSession {
     void flush();
     // Closes the connection (after what is queued).
     void close(int code, const std::string& why);
+
+    // Whether the connection may send one more request that writes to the store now (a bet, a
+    // cancel, an option save, a login request): at most limits.writes_per_second on average and
+    // limits.write_burst at once. Every handler of such a request asks first and refuses as its
+    // answer says when the answer is no.
+    bool take_store_write();
 
     uint64_t id() const { return id_; }
     const std::string& peer() const { return peer_; }
@@ -119,6 +128,10 @@ class GameSession {
     bool closing_ = false;
     bool in_message_ = false;
     Clock::time_point last_heard_{};
+    Clock::time_point started_{};
+    Clock::time_point now_{};  // of the message being handled
+    RequestBudget store_writes_;
+    EveryInterval too_fast_log_{std::chrono::seconds(1)};
     std::string qid_;
     std::optional<int64_t> account_id_;
     std::unique_ptr<ShopDesk> shop_;

@@ -2,6 +2,7 @@
 #include "server/NetServer.h"
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
@@ -19,6 +20,7 @@
 #include "server/FeedService.h"
 #include "server/GameSession.h"
 #include "server/Marquee.h"
+#include "server/PeerLimits.h"
 
 namespace bac::server {
 
@@ -36,6 +38,13 @@ constexpr size_t kMaxHttpBody = 16 * 1024;
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr auto kWalletTick = std::chrono::milliseconds(100);
 constexpr auto kCloseGrace = std::chrono::seconds(1);
+// Events that may repeat thousands of times a second are logged at most once per this.
+constexpr auto kLogInterval = std::chrono::seconds(10);
+constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(10);
+constexpr auto kAcceptBackoffMost = std::chrono::milliseconds(1000);
+// Descriptors the server needs besides its connections: the database and its WAL and index
+// (twice, with the checkpointer's connection), the listeners, the event loop's own, the logs.
+constexpr rlim_t kReservedDescriptors = 32;
 
 // A connection the server can ask to wind down when it stops.
 class Live {
@@ -55,23 +64,59 @@ std::string endpoint_text(const tcp::endpoint& ep) {
 
 }  // namespace
 
+enum class Kind { Game, Feeds, Wallet };
+
+// One listening socket, and what its accept loop keeps between two accepts.
+struct Listener {
+    Listener(net::io_context& io, Kind k, const char* n)
+        : acceptor(io), retry(io), kind(k), name(n) {}
+
+    tcp::acceptor acceptor;
+    // An accept that fails (no descriptor, no memory) fails again at once while the cause lasts:
+    // the loop waits before it tries again, longer each time, and says so once per interval.
+    net::steady_timer retry;
+    std::chrono::milliseconds backoff{0};
+    EveryInterval errors{kLogInterval};
+    Kind kind;
+    const char* name;
+};
+
 struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
+    struct Held {
+        std::weak_ptr<Live> connection;
+        std::string address;  // counted by limits until the connection goes
+    };
+
     net::io_context& io;
     ServerContext& ctx;
     std::optional<ssl::context> tls;
-    std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
+    std::vector<std::unique_ptr<Listener>> listeners;
     std::vector<std::string> lines;
-    std::map<uint64_t, std::weak_ptr<Live>> live;
+    std::map<uint64_t, Held> live;
+    ConnectionLimits limits;
+    EveryInterval refusals{kLogInterval};
     uint64_t next_id = 1;
     bool stopping = false;
     std::function<void()> on_done;
     net::steady_timer wallet_timer;
 
-    Impl(net::io_context& i, ServerContext& c) : io(i), ctx(c), wallet_timer(i) {}
+    Impl(net::io_context& i, ServerContext& c)
+        : io(i),
+          ctx(c),
+          limits(static_cast<std::size_t>(c.settings.max_connections),
+                 static_cast<std::size_t>(c.settings.connections_per_address)),
+          wallet_timer(i) {}
 
-    void add_live(uint64_t id, std::weak_ptr<Live> l) { live[id] = std::move(l); }
+    void add_live(uint64_t id, std::weak_ptr<Live> l, std::string address) {
+        live[id] = {std::move(l), std::move(address)};
+    }
     void remove_live(uint64_t id) {
-        live.erase(id);
+        auto it = live.find(id);
+        if (it == live.end()) {
+            return;
+        }
+        limits.release(it->second.address);
+        live.erase(it);
         if (stopping && live.empty() && on_done) {
             auto done = std::move(on_done);
             on_done = nullptr;
@@ -131,9 +176,13 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     }
 
     void send_message(std::vector<uint8_t> bytes) override {
-        if (close_code_ || done_) {
+        if (close_code_ || done_ || overflowed_) {
             return;
         }
+        if (queued_ + bytes.size() > max_queued()) {
+            return overflow(bytes.size());
+        }
+        queued_ += bytes.size();
         outbox_.push_back(std::move(bytes));
         if (!writing_ && accepted_) {
             write_next();
@@ -145,8 +194,20 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             return;
         }
         close_code_ = code;
-        if (!writing_ && accepted_) {
+        if (!accepted_) {
+            return;
+        }
+        if (!writing_) {
             do_close();
+        } else {
+            // The close frame waits for the write in progress; a peer that reads nothing never
+            // lets that write end, so the socket is cut after the grace.
+            timer_.expires_after(kCloseGrace);
+            timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+                if (!ec && !self->done_ && !self->close_sent_) {
+                    beast::get_lowest_layer(self->ws_).socket().close(ec);
+                }
+            });
         }
     }
 
@@ -214,6 +275,29 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         });
     }
 
+    std::size_t max_queued() const {
+        return static_cast<std::size_t>(server_->ctx.settings.max_outgoing_kib) * 1024;
+    }
+
+    // More waits to go out than a connection may hold: the peer reads nothing, or far too
+    // slowly. What waits would never be read; only the message on the wire stays, since the
+    // write in progress still refers to it.
+    void overflow(std::size_t adding) {
+        spdlog::warn(
+            "game connection {} from {}: {} KiB wait to go out, more than the {} KiB a "
+            "connection may hold",
+            id_, peer_, (queued_ + adding) / 1024, max_queued() / 1024);
+        overflowed_ = true;
+        if (writing_) {
+            outbox_.erase(outbox_.begin() + 1, outbox_.end());
+            queued_ = outbox_.front().size();
+        } else {
+            outbox_.clear();
+            queued_ = 0;
+        }
+        session_.close(GameSession::kCloseNotReading, "the peer does not read what is sent to it");
+    }
+
     void write_next() {
         writing_ = true;
         ws_.async_write(net::buffer(outbox_.front()),
@@ -222,6 +306,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                             if (ec) {
                                 return self->finish("write: " + ec.message());
                             }
+                            self->queued_ -= self->outbox_.front().size();
                             self->outbox_.pop_front();
                             if (!self->outbox_.empty()) {
                                 self->write_next();
@@ -273,6 +358,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     net::steady_timer timer_;
     beast::flat_buffer buffer_;
     std::deque<std::vector<uint8_t>> outbox_;
+    std::size_t queued_ = 0;  // bytes in outbox_
+    bool overflowed_ = false;
     uint64_t id_;
     std::string peer_;
     bool blocked_;
@@ -414,26 +501,52 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection<Stream
 
 // ---- listeners ---------------------------------------------------------------------------
 
-enum class Kind { Game, Feeds, Wallet };
+void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l);
 
-void accept_loop(std::shared_ptr<NetServer::Impl> server, tcp::acceptor& acceptor, Kind kind) {
-    acceptor.async_accept([server, &acceptor, kind](beast::error_code ec, tcp::socket socket) {
+void accept_failed(std::shared_ptr<NetServer::Impl> server, Listener& l, beast::error_code ec) {
+    l.backoff = std::clamp(l.backoff * 2, std::chrono::milliseconds(kAcceptBackoffFirst),
+                           std::chrono::milliseconds(kAcceptBackoffMost));
+    if (auto n = l.errors.note(EveryInterval::Clock::now())) {
+        spdlog::warn(
+            "accept on the {} listener: {} ({} times since the last line; {} of {} "
+            "connections open); trying again in {} ms",
+            l.name, ec.message(), n, server->limits.open(), server->limits.max_total(),
+            l.backoff.count());
+    }
+    l.retry.expires_after(l.backoff);
+    l.retry.async_wait([server, &l](beast::error_code e) {
+        if (!e && !server->stopping && l.acceptor.is_open()) {
+            accept_loop(server, l);
+        }
+    });
+}
+
+void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l) {
+    l.acceptor.async_accept([server, &l](beast::error_code ec, tcp::socket socket) {
         if (ec) {
-            if (ec != net::error::operation_aborted) {
-                spdlog::warn("accept: {}", ec.message());
-            }
-            if (!server->stopping && acceptor.is_open()) {
-                accept_loop(server, acceptor, kind);
+            if (ec != net::error::operation_aborted && !server->stopping && l.acceptor.is_open()) {
+                accept_failed(server, l, ec);
             }
             return;
         }
         if (server->stopping) {
             return;
         }
+        l.backoff = std::chrono::milliseconds(0);
+        const Kind kind = l.kind;
         beast::error_code rec;
         auto remote = socket.remote_endpoint(rec);
         std::string peer = rec ? "?" : endpoint_text(remote);
         std::string address = rec ? "" : remote.address().to_string();
+        if (auto why = server->limits.admit(address)) {
+            // Closed at once: a client over a cap holds no descriptor and no memory of ours.
+            socket.close(rec);
+            if (auto n = server->refusals.note(EveryInterval::Clock::now())) {
+                spdlog::warn("{} connection from {} refused: {} ({} refused since the last line)",
+                             l.name, peer, *why, n);
+            }
+            return accept_loop(server, l);
+        }
         uint64_t id = server->next_id++;
         std::shared_ptr<Live> live;
         auto& ctx = server->ctx;
@@ -486,9 +599,42 @@ void accept_loop(std::shared_ptr<NetServer::Impl> server, tcp::acceptor& accepto
                 live = c;
             }
         }
-        server->add_live(id, live);
-        accept_loop(server, acceptor, kind);
+        server->add_live(id, live, address);
+        accept_loop(server, l);
     });
+}
+
+}  // namespace
+
+namespace {
+
+// The connections the process's descriptors allow, at most `wanted`: the soft limit is raised
+// towards the hard one as far as the connections need, and what is left after the server's own
+// descriptors is the cap. Said in the log when it is below what the settings ask.
+std::size_t descriptor_budget(int wanted) {
+    const rlim_t want = static_cast<rlim_t>(wanted) + kReservedDescriptors;
+    rlimit rl{};
+    if (getrlimit(RLIMIT_NOFILE, &rl) != 0) {
+        return static_cast<std::size_t>(wanted);
+    }
+    if (rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < want) {
+        rlimit raised = rl;
+        raised.rlim_cur = rl.rlim_max == RLIM_INFINITY ? want : std::min(want, rl.rlim_max);
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            rl = raised;
+        }
+    }
+    if (rl.rlim_cur == RLIM_INFINITY || rl.rlim_cur >= want) {
+        return static_cast<std::size_t>(wanted);
+    }
+    const rlim_t usable = rl.rlim_cur > 2 * kReservedDescriptors
+                              ? rl.rlim_cur - kReservedDescriptors
+                              : rl.rlim_cur / 2;
+    spdlog::warn(
+        "limits.max_connections is {}, but the process may open {} descriptors: "
+        "taking at most {} connections",
+        wanted, rl.rlim_cur, usable);
+    return static_cast<std::size_t>(usable);
 }
 
 }  // namespace
@@ -500,6 +646,8 @@ NetServer::~NetServer() = default;
 
 std::string NetServer::start() {
     auto& s = impl_->ctx.settings;
+    impl_->limits = ConnectionLimits(descriptor_budget(s.max_connections),
+                                     static_cast<std::size_t>(s.connections_per_address));
     if (s.tls()) {
         try {
             impl_->tls.emplace(ssl::context::tls_server);
@@ -533,7 +681,8 @@ std::string NetServer::start() {
             }
             address = results.begin()->endpoint().address();
         }
-        auto acc = std::make_unique<tcp::acceptor>(impl_->io);
+        auto l = std::make_unique<Listener>(impl_->io, w.kind, w.name);
+        tcp::acceptor* acc = &l->acceptor;
         tcp::endpoint ep(address, w.ep->port);
         acc->open(ep.protocol(), ec);
         if (!ec) {
@@ -550,8 +699,8 @@ std::string NetServer::start() {
         w.ep->port = acc->local_endpoint().port();
         impl_->lines.push_back(fmt::format("listening {} {}://{}", w.name, w.scheme,
                                            endpoint_text(acc->local_endpoint())));
-        accept_loop(impl_, *acc, w.kind);
-        impl_->acceptors.push_back(std::move(acc));
+        accept_loop(impl_, *l);
+        impl_->listeners.push_back(std::move(l));
     }
     impl_->tick_wallet();
     return {};
@@ -569,13 +718,14 @@ void NetServer::stop(std::function<void()> done) {
     impl.stopping = true;
     impl.on_done = std::move(done);
     impl.wallet_timer.cancel();
-    for (auto& a : impl.acceptors) {
+    for (auto& l : impl.listeners) {
         beast::error_code ignored;
-        a->close(ignored);
+        l->acceptor.close(ignored);
+        l->retry.cancel();
     }
     std::vector<std::shared_ptr<Live>> all;
-    for (auto& [id, w] : impl.live) {
-        if (auto l = w.lock()) {
+    for (auto& [id, held] : impl.live) {
+        if (auto l = held.connection.lock()) {
             all.push_back(l);
         }
     }

@@ -309,6 +309,15 @@ const std::vector<Key>& keys() {
              s.operator_token = *v;
              return std::nullopt;
          }},
+        {"limits", "max_connections", int_into(&ServerSettings::max_connections, 1, 1'000'000)},
+        {"limits", "connections_per_address",
+         int_into(&ServerSettings::connections_per_address, 1, 1'000'000)},
+        {"limits", "login_timeout_seconds",
+         int_into(&ServerSettings::login_timeout_seconds, 1, 86'400)},
+        {"limits", "max_outgoing_kib", int_into(&ServerSettings::max_outgoing_kib, 4, 1'048'576)},
+        {"limits", "writes_per_second",
+         seconds_into(&ServerSettings::writes_per_second, 0.1, 100'000)},
+        {"limits", "write_burst", seconds_into(&ServerSettings::write_burst, 1, 100'000)},
         {"access", "blocked",
          [](const toml::node& n, ServerSettings& s) -> Error {
              const auto* arr = n.as_array();

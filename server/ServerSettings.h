@@ -68,6 +68,14 @@ struct ServerSettings {
 
     std::vector<std::string> blocked;  // client addresses refused with close code 4403
 
+    // [limits]: what one peer, and all of them together, may hold of the server.
+    int max_connections = 8192;         // open connections of every listener together
+    int connections_per_address = 256;  // from one client address (carriers share addresses)
+    int login_timeout_seconds = 240;    // a game connection not logged in by then is closed
+    int max_outgoing_kib = 64;          // a game connection's messages waiting to go out
+    double writes_per_second = 10;      // a connection's requests that write to the store
+    double write_burst = 20;            // ... of which this many at once
+
     // [events]: rewards in BP (0 turns one off); days start at midnight of UTC + the offset;
     // the rankings run over periods of period_days from period_start ("YYYY-MM-DD").
     int64_t events_attendance_points = 1'000;

@@ -32,7 +32,9 @@ void BetDesk::bet(GameSession& session, Table& t, const PTGAME_BET& req) {
     }
     Stakes amounts{};
     std::copy(req.nBetData.begin(), req.nBetData.end(), amounts.begin());
-    BetReply reply = t.game.place_bet(clock_(), id, account->name, account->points, amounts);
+    BetReply reply = session.take_store_write()
+                         ? t.game.place_bet(clock_(), id, account->name, account->points, amounts)
+                         : BetReply{BetCode::TooFast, {}, t.game.stakes_of(id), 0};
     Money points = account->points;
     if (reply.code == BetCode::Accepted) {
         if (auto after = book(t, id, -reply.debit, reply.my_totals)) {
@@ -63,7 +65,9 @@ void BetDesk::cancel(GameSession& session, Table& t) {
     if (!account) {
         return;
     }
-    CancelReply reply = t.game.cancel_bets(clock_(), account->id);
+    CancelReply reply = session.take_store_write()
+                            ? t.game.cancel_bets(clock_(), account->id)
+                            : CancelReply{BetCode::TooFast, 0, t.game.stakes_of(account->id)};
     const Money points = book_cancel(t, *account, reply);
     session.send_body(CMarshal::getByteFromObject(make_bet_cancel_result(t.game, reply, points)));
 }
@@ -75,7 +79,9 @@ void BetDesk::cancel_part(GameSession& session, Table& t, const PTGAME_BET_CANCE
         return;
     }
     CancelReply reply =
-        t.game.cancel_bet_part(clock_(), account->id, req.byBetPosition, req.nCancelMoney);
+        session.take_store_write()
+            ? t.game.cancel_bet_part(clock_(), account->id, req.byBetPosition, req.nCancelMoney)
+            : CancelReply{BetCode::TooFast, 0, t.game.stakes_of(account->id)};
     const Money points = book_cancel(t, *account, reply);
     session.send_body(CMarshal::getByteFromObject(
         make_bet_cancel_part_result(t.game, reply, req.byBetPosition, req.nCancelMoney, points)));

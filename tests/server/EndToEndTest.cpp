@@ -16,6 +16,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <thread>
 
 #include "platform/WebSocketClient.h"
 #include "protocol/BetProtocol.h"
@@ -81,9 +82,15 @@ class ServerProcess : public test::ChildProcess {
 // The client's WebGameSocket on a blocking Beast WebSocket.
 class ScriptedClient : public platform::WebSocketClient {
   public:
-    explicit ScriptedClient(uint16_t port) : ws_(io_) {
-        beast::get_lowest_layer(ws_).connect(
-            tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
+    // receive_buffer: the socket's receive buffer in bytes (0: the system's), set before the
+    // connect so that a test that reads nothing fills it quickly.
+    explicit ScriptedClient(uint16_t port, int receive_buffer = 0) : ws_(io_) {
+        auto& sock = beast::get_lowest_layer(ws_).socket();
+        sock.open(tcp::v4());
+        if (receive_buffer > 0) {
+            sock.set_option(net::socket_base::receive_buffer_size(receive_buffer));
+        }
+        sock.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         ws_.handshake("127.0.0.1", "/");
         ws_.binary(true);
     }
@@ -92,7 +99,11 @@ class ScriptedClient : public platform::WebSocketClient {
     void connect() override {}
     State state() const override { return State::Open; }
     void send(std::span<const uint8_t> bytes) override {
-        ws_.write(net::buffer(bytes.data(), bytes.size()));
+        beast::error_code ec;
+        if (!broken) {
+            ws_.write(net::buffer(bytes.data(), bytes.size()), ec);
+        }
+        broken = broken || ec;
     }
     void close() override {}
 
@@ -131,6 +142,7 @@ class ScriptedClient : public platform::WebSocketClient {
     }
 
     int close_code = 0;
+    bool broken = false;  // a write failed: the server cut the connection
 
   private:
     net::io_context io_;
@@ -139,8 +151,8 @@ class ScriptedClient : public platform::WebSocketClient {
 };
 
 struct Connection {
-    explicit Connection(uint16_t port) {
-        auto c = std::make_unique<ScriptedClient>(port);
+    explicit Connection(uint16_t port, int receive_buffer = 0) {
+        auto c = std::make_unique<ScriptedClient>(port, receive_buffer);
         client = c.get();
         socket.set_socket(std::move(c));
     }
@@ -530,6 +542,106 @@ TEST(EndToEnd, AnEmptyOrDamagedDatabaseIsRefusedAtStartAndFailsTheAudit) {
         std::string out;
         EXPECT_EQ(audit(&out), c.audit_status) << out;
     }
+}
+
+// A peer that sends and never reads: what waits for it stays bounded and the connection is
+// closed with 4413; the server goes on serving others.
+TEST(EndToEnd, APeerThatReadsNothingIsClosedWith4413) {
+    test::TempDir dir("bac-server-test");
+    ServerProcess server(dir, {"limits.max_outgoing_kib=16"});
+    auto ports = server.ports();
+    Connection c(ports["game"], 4096);
+    ASSERT_TRUE(c.read_until(1));
+    auto key = CMarshal::decode<PTCONNACCEPT>(c.got[0]);
+    ASSERT_TRUE(key);
+    c.socket.start_scrambling(key->nPublicKey, key->nPrivateKey);
+    // QID requests are answered (refused past the write budget, answered all the same) and the
+    // answers are never read: first the socket buffers fill, then the server's queue.
+    const std::string said = "the peer does not read";
+    const auto deadline = test::Clock::now() + kGuard;
+    bool closed = false;
+    for (int i = 0; !c.client->broken && test::Clock::now() < deadline; ++i) {
+        c.send(PTQID_REQ{});
+        if (i % 2'000 == 1'999 && server.log().find(said) != std::string::npos) {
+            closed = true;
+            break;
+        }
+    }
+    closed = closed || server.log().find(said) != std::string::npos;
+    EXPECT_TRUE(closed) << "still open after " << kGuard.count() << " s of unread answers";
+    // Read now: the close frame follows what was on the wire, unless the grace ran out first.
+    EXPECT_FALSE(c.client->read_until(c.socket, c.got, [](const Bodies&) { return false; }));
+    EXPECT_TRUE(c.client->close_code == 0 || c.client->close_code == 4413) << c.client->close_code;
+
+    Connection other(ports["game"]);
+    log_in(other, ports, "bob");
+    EXPECT_EQ(server.stop(), 0);
+    const std::string log = server.log();
+    EXPECT_TRUE(std::regex_search(log, std::regex("closing with 4413"))) << log.substr(0, 4000);
+}
+
+// Under a descriptor limit far below the connections asked for, the server caps what it takes
+// at what the limit allows, refuses the rest at once with a line per interval (not per attempt)
+// and takes connections again as soon as some go.
+TEST(EndToEnd, TheDescriptorLimitCapsConnectionsWithoutSpinning) {
+    test::TempDir dir("bac-server-test");
+    std::vector<std::string> args{"/usr/bin/prlimit",
+                                  "--nofile=128:128",
+                                  "--",
+                                  test::built_program("server/baccarat-server"),
+                                  "--set",
+                                  "database.path=" + dir.file("e2e.db")};
+    for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
+                   "listen.wallet=127.0.0.1:0", "limits.connections_per_address=100000"}) {
+        args.insert(args.end(), {"--set", s});
+    }
+    test::ChildProcess server(args, dir.file("server.log"));
+    const auto listeners = test::read_listeners(server);
+    const auto game = static_cast<uint16_t>(listeners.port("game"));
+    ASSERT_NE(game, 0);
+
+    net::io_context io;
+    std::vector<tcp::socket> held;
+    for (int i = 0; i < 300; ++i) {
+        tcp::socket s(io);
+        beast::error_code ec;
+        s.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), game), ec);
+        if (!ec) {
+            held.push_back(std::move(s));
+        }
+    }
+    // The server has seen them all once a fresh connection past the cap is refused too.
+    for (int i = 0; i < 200; ++i) {
+        tcp::socket probe(io);
+        probe.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), game));
+        char byte;
+        beast::error_code ec;
+        probe.read_some(net::buffer(&byte, 1), ec);  // the server closes it, or sends the key
+    }
+    {
+        const std::string log = server.log();
+        EXPECT_NE(log.find("taking at most"), std::string::npos) << log.substr(0, 4000);
+        EXPECT_EQ(log.find("Too many open files"), std::string::npos) << log.substr(0, 4000);
+        size_t refusals = 0;
+        for (size_t at = 0; (at = log.find("refused:", at)) != std::string::npos; ++at) {
+            ++refusals;
+        }
+        EXPECT_GE(refusals, 1u);
+        EXPECT_LE(refusals, 5u) << "a line per refused connection";
+    }
+    held.clear();
+    // Served again once the server has seen them go: the key message comes.
+    bool served = false;
+    for (int attempt = 0; attempt < 100 && !served; ++attempt) {
+        try {
+            Connection c(game);
+            served = c.read_until(1);
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    EXPECT_TRUE(served);
+    EXPECT_EQ(server.stop(), 0);
 }
 
 TEST(EndToEnd, ABadSettingStopsTheServerWithOneLine) {

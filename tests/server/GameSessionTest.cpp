@@ -466,5 +466,54 @@ TEST_F(GameSessionTest, KeepaliveGoesOutEachPeriodAndSilenceCloses) {
     EXPECT_EQ(c.closed_with, GameSession::kCloseKeepalive);
 }
 
+TEST_F(GameSessionTest, AConnectionThatNeverLogsInIsClosedAfterTheTimeOut) {
+    TestClient c(ctx, 1);
+    c.start();
+    const auto timeout = std::chrono::seconds(ctx.settings.login_timeout_seconds);
+    // Keepalives answered all along hold a connection that is not logged in no longer.
+    for (auto t = std::chrono::seconds(0); t < timeout; t += std::chrono::seconds(20)) {
+        c.now += std::chrono::seconds(20);
+        c.send_body(std::vector<uint8_t>{bp::PTC_KEEPALIVE});
+        c.session.on_tick(c.now);
+    }
+    EXPECT_FALSE(c.closed_with);
+    c.now += std::chrono::seconds(1);
+    c.session.on_tick(c.now);
+    EXPECT_EQ(c.closed_with, GameSession::kCloseNotLoggedIn);
+
+    TestClient logged(ctx, 2);
+    login(logged, "alice");
+    logged.now += 2 * timeout;
+    logged.send_body(std::vector<uint8_t>{bp::PTC_KEEPALIVE});
+    logged.session.on_tick(logged.now);
+    EXPECT_FALSE(logged.closed_with);
+}
+
+// Each QID request opens a login in the wallet: a flood of them is refused past the budget,
+// leaves one pending login, and the budget fills again with time.
+TEST_F(GameSessionTest, LoginRequestsPastTheWriteBudgetAreRefused) {
+    TestClient c(ctx, 1);
+    c.start();
+    auto ask = [&] {
+        c.send(PTQID_REQ{});
+        auto got = c.take();
+        EXPECT_EQ(got.size(), 1u);
+        auto r = got.empty() ? std::nullopt : CMarshal::decode<PTQID_RESULT>(got[0]);
+        return r ? r->nResult : -1;
+    };
+    const int burst = static_cast<int>(ctx.settings.write_burst);
+    int issued = 0;
+    for (int i = 0; i < 10 * burst; ++i) {
+        issued += ask() == 1;
+    }
+    EXPECT_EQ(issued, burst);
+    auto pending = nlohmann::json::parse(wallet.handle({"GET", "/api/pending", "", ""}).body);
+    EXPECT_EQ(pending.size(), 1u);
+    EXPECT_FALSE(c.closed_with);  // refused, not counted as bad input
+    EXPECT_EQ(c.session.stats().bodies_bad, 0u);
+    c.now += std::chrono::seconds(1);
+    EXPECT_EQ(ask(), 1);
+}
+
 }  // namespace
 }  // namespace bac::server

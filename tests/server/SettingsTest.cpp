@@ -35,6 +35,12 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
     EXPECT_EQ(shipped.database_path, def.database_path);
     EXPECT_EQ(shipped.store_retry_seconds, def.store_retry_seconds);
+    EXPECT_EQ(shipped.max_connections, def.max_connections);
+    EXPECT_EQ(shipped.connections_per_address, def.connections_per_address);
+    EXPECT_EQ(shipped.login_timeout_seconds, def.login_timeout_seconds);
+    EXPECT_EQ(shipped.max_outgoing_kib, def.max_outgoing_kib);
+    EXPECT_EQ(shipped.writes_per_second, def.writes_per_second);
+    EXPECT_EQ(shipped.write_burst, def.write_burst);
     EXPECT_EQ(shipped.starting_points, def.starting_points);
     EXPECT_EQ(shipped.starting_tokens, def.starting_tokens);
     EXPECT_EQ(shipped.request_expiry_seconds, def.request_expiry_seconds);

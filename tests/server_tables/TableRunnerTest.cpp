@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <random>
 
 #include "TablesFixture.h"
@@ -183,6 +184,40 @@ TEST_F(TablesFixture, RefusedBetsAndCancelsChangeNothing) {
     b.send(all);
     EXPECT_EQ(answer<PTGAME_BET_CANCEL_RESULT>(b).nResult, 2);
     EXPECT_EQ(table(1).stakes_of(store->login("bob", 0).id)[3], 500);
+    EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+// The client's undo is a partial cancel: one peer betting and undoing as fast as it can writes two
+// transactions per round trip. Past the connection's budget both are answered 9 and change
+// nothing; the budget fills again with the peer's clock.
+TEST_F(TablesFixture, ABetAndUndoFloodIsRefusedPastTheWriteBudget) {
+    auto& a = player("alice");
+    enter(a, 1);
+    run_until(1, TablePhase::BetTime);
+    a.take();
+    a.now += std::chrono::seconds(10);  // the login's request refilled
+    const int64_t before = points("alice");
+    const size_t rows = ledger_rows(*store, "alice");
+    PTGAME_BET_CANCEL_PART undo;
+    undo.byTableNo = 1;
+    undo.byBetPosition = 1;
+    undo.nCancelMoney = 100;
+    std::map<int, int> bets, undos;  // nResult -> count
+    for (int i = 0; i < 100; ++i) {
+        ++bets[bet(a, 1, Stk{0, 100, 0, 0, 0}).nResult];
+        a.send(undo);
+        ++undos[answer<PTGAME_BET_CANCEL_PART_RESULT>(a).nResult];
+    }
+    const int burst = static_cast<int>(settings_.write_burst);
+    EXPECT_EQ(bets, (std::map<int, int>{{1, burst / 2}, {9, 100 - burst / 2}}));
+    EXPECT_EQ(undos, bets);
+    EXPECT_EQ(points("alice"), before);
+    EXPECT_EQ(ledger_rows(*store, "alice"), rows + burst);
+    EXPECT_FALSE(a.closed_with);
+
+    a.now += std::chrono::seconds(1);
+    EXPECT_EQ(bet(a, 1, Stk{0, 100, 0, 0, 0}).nResult, 1);
+    EXPECT_EQ(points("alice"), before - 100);
     EXPECT_TRUE(runner->coups().audit().ok());
 }
 
@@ -433,9 +468,16 @@ TEST_F(TablesFixture, RandomPlayKeepsStoreAndAnswersInStep) {
                 ps[i]->send(in);
                 break;
             }
-            default:
-                now_ms += static_cast<int64_t>(rng() % 3'000);
+            default: {
+                // The players' clocks move with the tables', so that their request budgets
+                // fill again as a real client's do.
+                const auto dt = static_cast<int64_t>(rng() % 3'000);
+                now_ms += dt;
+                for (auto* p : ps) {
+                    p->now += std::chrono::milliseconds(dt);
+                }
                 runner->poll();
+            }
         }
         note(i);
     }

@@ -1,0 +1,58 @@
+#include "server/PeerLimits.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+
+#include <utility>
+
+namespace bac::server {
+
+std::optional<std::string> ConnectionLimits::admit(const std::string& address) {
+    if (total_ >= max_total_) {
+        return fmt::format(
+            "{} connections open, the most the server takes (limits.max_connections)", total_);
+    }
+    std::size_t& mine = per_address_[address];
+    if (mine >= max_per_address_) {
+        return fmt::format("{} connections open from {} (limits.connections_per_address)", mine,
+                           address);
+    }
+    ++mine;
+    ++total_;
+    return std::nullopt;
+}
+
+void ConnectionLimits::release(const std::string& address) {
+    auto it = per_address_.find(address);
+    if (it == per_address_.end()) {
+        return;
+    }
+    if (--it->second == 0) {
+        per_address_.erase(it);
+    }
+    --total_;
+}
+
+bool RequestBudget::take(Clock::time_point now) {
+    if (last_) {
+        const double seconds = std::chrono::duration<double>(now - *last_).count();
+        tokens_ = std::min(burst_, tokens_ + std::max(0.0, seconds) * rate_);
+    }
+    last_ = now;
+    if (tokens_ < 1.0) {
+        return false;
+    }
+    tokens_ -= 1.0;
+    return true;
+}
+
+std::uint64_t EveryInterval::note(Clock::time_point now) {
+    ++count_;
+    if (said_ && now - *said_ < interval_) {
+        return 0;
+    }
+    said_ = now;
+    return std::exchange(count_, 0);
+}
+
+}  // namespace bac::server
