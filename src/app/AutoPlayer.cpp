@@ -542,10 +542,15 @@ void AutoPlayer::coup_step(bool now_or_never) {
     if (!now_or_never) {
         // The win label shows for a second once the server has settled, which may come before
         // the last card is turned: it is looked for from the end of the betting on.
-        if (!won_ && active("PanelRoom/LabelResultMoney/labelWin")) {
-            won_ = true;
-            win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
-            capture("result-win");
+        // Its picture waits for the punch of its scale to settle (half a second of its one).
+        if (active("PanelRoom/LabelResultMoney/labelWin")) {
+            if (!won_) {
+                won_ = true;
+                win_since_ = now_;
+                win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
+            } else if (now_ - win_since_ >= 0.45) {
+                capture("result-win");
+            }
         }
         if (winner_since_ < 0 && winners.empty()) {
             deal_step();

@@ -109,6 +109,7 @@ class AutoPlayer {
     bool coup_pending_ = false;  // betting closed, the coup's line not printed yet
     double winner_since_ = -1;   // when the winner was first seen; <0: not yet
     bool won_ = false;           // the coup's win label was seen
+    double win_since_ = 0;       // when it was first seen
     std::string win_text_;       // what it said
     std::string points_;         // the hand points shown, as last seen
     int point_changes_ = 0;      // how often they changed in this coup (4: three cards each)

@@ -601,8 +601,15 @@ std::vector<ClientState> client_states() {
                      c.serve(fin);
                      c.frames(0.3);
                  }});
+    // Nobody at the table won: the list says so, without figures.
+    s.push_back({"winners-none", "", [](LayoutClient& c) {
+                     PTGAME_ROUND_WIN none;
+                     none.byTableNo = kTable;
+                     c.serve(none);
+                     c.frames(1.5);
+                 }});
     s.push_back({"disconnect", "PanelPopupM/Disconnect", [](LayoutClient& c) {
-                     c.frames(6);
+                     c.frames(4.5);
                      c.ws->close_from_peer(1006);
                      c.frames(0.7);
                  }});
