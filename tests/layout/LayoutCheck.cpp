@@ -224,7 +224,8 @@ std::vector<std::string> check_frame(const Frame& frame, const std::string& moda
         // The panel's own texts and controls lie on an opaque part of it.
         for (std::size_t i = first; i < all.size(); ++i) {
             const Shown& s = all[i];
-            if ((s.kind != K::Text && s.kind != K::Control) || backdrop(s))
+            // A text that its scroll view cuts shows only inside the view.
+            if ((s.kind != K::Text && s.kind != K::Control) || backdrop(s) || s.clipped)
                 continue;
             bool backed = false;
             for (std::size_t j = first; j < i && !backed; ++j)
@@ -262,7 +263,7 @@ std::vector<std::string> check_frame(const Frame& frame, const std::string& moda
                 out.push_back(fmt::format("text {} runs out of its box", name(s)));
             if (s.cut)
                 out.push_back(fmt::format("text {} is cut short", name(s)));
-            if (!on_screen(s.quad))
+            if (!on_screen(s.quad) && !s.clipped)
                 out.push_back(fmt::format("text {} runs off the screen", name(s)));
         }
         for (std::size_t b = a + 1; b < seen.size(); ++b) {

@@ -12,6 +12,7 @@
 #include "core/BBacaraGame.h"
 #include "login/WalletLinkData.h"
 #include "platform/Scene.h"
+#include "platform/TextInput.h"
 #include "platform/sdl/InputRouter.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "protocol/SessionRecords.h"
@@ -485,6 +486,30 @@ std::vector<ClientState> client_states() {
                      c.tap("PanelShop/m_delCloase");
                      c.frames(0.7);
                  }});
+    // The exchange with big balances on both of its pages, then a long ticker message crossing
+    // the lobby (the table's strip shows it later, over the deal).
+    s.push_back({"exchange", "PanelChange", [](LayoutClient& c) {
+                     c.game->m_MyInfo.fMyCurrentCoin = 123456789012;
+                     c.game->m_MyInfo.fMyCurrentGameMoney = 987654321098;
+                     c.tap("LobbyList/delExchange");
+                     c.env.at("PanelChange/m_objwinwp/inputWin")
+                         .get<platform::TextInput>()
+                         ->set_text("999999999");
+                     c.frames(0.5);
+                 }});
+    s.push_back({"exchange-points", "PanelChange", [](LayoutClient& c) {
+                     c.tap("PanelChange/Direction/togle1");
+                     c.tap("PanelChange/Buttons/delMax");
+                     c.frames(0.5);
+                 }});
+    s.push_back({"lobby-ticker", "", [](LayoutClient& c) {
+                     c.tap("PanelChange/delClose");
+                     PTS_MARQUEE_NOTIFY_T m;
+                     m.szMessage =
+                         text_field<200>("Big win! lucky_tiger_88 won 1,250,000 BP at table 9.");
+                     c.serve(m);
+                     c.frames(5.5);
+                 }});
     s.push_back({"settings-lobby", "PanelSet", [](LayoutClient& c) {
                      c.tap("LobbyList/delSet");
                      c.frames(0.7);
@@ -527,7 +552,27 @@ std::vector<ClientState> client_states() {
                      table_totals(c, 100);
                      c.frames(0.5);
                  }});
+    // The event ranking with long names and big values in every row.
+    s.push_back({"event", "PanelEvent", [](LayoutClient& c) {
+                     c.tap("PanelRoom/delEventDlg");
+                     PTEVENT2026_POPUP_RESULT r;
+                     r.nMaxWin = 23;
+                     r.nMaxMoney = 98765432109;
+                     for (std::size_t i = 0; i < r.profit_ranks.size(); ++i)
+                         r.profit_ranks[i] = {
+                             int(i + 1),
+                             text_field<bp::DEF_USER_ID_MAX>("lucky_tiger_8" + std::to_string(i)),
+                             98765432109 - std::int64_t(i)};
+                     for (std::size_t i = 0; i < r.conn_win_ranks.size(); ++i)
+                         r.conn_win_ranks[i] = {
+                             int(i + 1),
+                             text_field<bp::DEF_USER_ID_MAX>("guest_c9e61c3" + std::to_string(i)),
+                             std::int64_t(23 - i)};
+                     c.serve(r);
+                     c.frames(0.5);
+                 }});
     s.push_back({"settings-table", "PanelSet", [](LayoutClient& c) {
+                     c.tap("PanelEvent/delClose");
                      c.tap("PanelRoom/delBtnSet");
                      c.frames(0.7);
                  }});

@@ -62,8 +62,9 @@ struct ClientState {
 };
 
 // Login with notices of every kind, the QR code, the lobby with its mini roads, the shop (goods,
-// purchase, inventory, NFTs, their dialogs) and the lobby's dealer after it, the settings
-// and the exit question, the table through two rounds (stakes on every spot, the deal with
+// purchase, inventory, NFTs, their dialogs) and the lobby's dealer after it, the exchange's two
+// pages and the lobby's ticker, the settings and the exit question, the table's event ranking,
+// the table through two rounds (stakes on every spot, the deal with
 // three cards each, a win, the winners, a loss), the scoreboard panel and the disconnect.
 std::vector<ClientState> client_states();
 

@@ -117,6 +117,19 @@ void SceneWalk::add_tap(const Node& node, TapKind kind, const ScreenQuad& q, con
     layout_->push_back(std::move(item));
 }
 
+SceneWalk::Seen SceneWalk::seen(const ScreenQuad& q, const Walk& walk) {
+    if (!walk.in_view)
+        return Seen::Whole;
+    const QuadBounds b = bounds(q);
+    const SDL_Rect& c = walk.clip;
+    if (b.x1 <= float(c.x) || b.x0 >= float(c.x + c.w) || b.y1 <= float(c.y) ||
+        b.y0 >= float(c.y + c.h))
+        return Seen::None;
+    const bool whole = b.x0 >= float(c.x) && b.x1 <= float(c.x + c.w) && b.y0 >= float(c.y) &&
+                       b.y1 <= float(c.y + c.h);
+    return whole ? Seen::Whole : Seen::Part;
+}
+
 void SceneWalk::draw_node(const Node& node, Walk walk) {
     if (node.is_destroyed() || !node.active_self())
         return;
@@ -143,6 +156,7 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
                             int(std::ceil(b.x1 - b.x0)), int(std::ceil(b.y1 - b.y0))};
         walk.clip = intersect(walk.clip, area);
         walk.scroll = walk.scroll + sv->offset();
+        walk.in_view = true;
     }
     for (auto& child : node.children())
         draw_node(*child, walk);
@@ -363,7 +377,7 @@ void SceneWalk::sprite(const Node& node, const Walk& walk, const std::string& na
     const ScreenQuad q = quad(node, walk, cx, cy, w, h);
     textured(textures_.page(e.page), TextureCache::page_id(e.page), SpriteCatalogue::kPageSize,
              SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, q, c, textures_.is_opaque(e), &e);
-    if (layout_ && c.a > 0) {
+    if (layout_ && c.a > 0 && seen(q, walk) != Seen::None) {
         LayoutItem item;
         item.kind = LayoutItem::Kind::Picture;
         item.node = &node;
@@ -423,6 +437,10 @@ void SceneWalk::draw_label(const Node& node, const Label& label, const Walk& wal
     item.node = &node;
     const float ink_h = float(f.lines.size() - 1) * lh + tallest;
     item.quad = quad(node, walk, across(float(f.width)), 0, float(f.width), ink_h);
+    const Seen part = seen(item.quad, walk);
+    if (part == Seen::None)
+        return;
+    item.clipped = part == Seen::Part;
     item.has_box = bw > 0;
     item.box = item.has_box ? quad(node, walk, 0, 0, bw,
                                    label.height() > 0 ? label.height()

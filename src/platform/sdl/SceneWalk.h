@@ -59,8 +59,13 @@ class SceneWalk {
     struct Walk {
         Vec3 scroll{};  // offsets of the scroll views above
         SDL_Rect clip{kScreen};
-        float shade = 1;  // texts within a disabled control are dimmed by this
+        float shade = 1;       // texts within a disabled control are dimmed by this
+        bool in_view = false;  // within a scroll view, whose area clips what it holds
     };
+    // How much of a quad a scroll view above shows: none of it is not seen at all, and part of
+    // it is cut by the view's edge as the view is meant to cut it.
+    enum class Seen { None, Part, Whole };
+    static Seen seen(const ScreenQuad& q, const Walk& walk);
     // The node's drawn components, each the first live one of its kind, as Node::get finds it.
     struct Widgets {
         const Sprite* sprite = nullptr;
