@@ -52,6 +52,24 @@ constexpr std::array<const char*, 8> kTableStates = {
 constexpr const char* kBuyCoins = "100";
 constexpr const char* kSellPoints = "5000";
 
+// The shop's steps, in order (AutoPlayer::shop_step).
+enum ShopPhase {
+    kShopBuy = 1,      // the cheapest skin the balance affords: its question, then buy
+    kShopBought,       // the purchase's answer
+    kShopUse,          // the inventory: put the new skin on
+    kShopInUse,        // until it shows in use; then back to the lobby
+    kShopLobbyDealer,  // the lobby shows its dealer (lobby_step)
+    kShopDefault,      // the built-in dealer back on, so that the skin may be minted
+    kShopMint,         // mint it: the wallet's QR code and its approval
+    kShopNfts,         // the NFT list with the new token: take it back
+    kShopBurn,         // the wallet's QR code and its approval; the NFT list is empty
+    kShopBack,         // the skin is in the inventory again
+    kShopDone,
+};
+constexpr const char* kGoodsPage = "PanelShop/PanelItem/";
+constexpr const char* kInventoryPage = "PanelShop/PanelInventory/";
+constexpr const char* kNftPage = "PanelShop/PanelNFT/";
+
 // The state a screen shows, as the screenshots name it.
 std::string state_of(const std::string& screen, bool at_table) {
     if (screen == "popup PopupOK")
@@ -88,6 +106,8 @@ std::string root_of(const std::string& screen) {
         return "LobbyList";
     if (screen == "table")
         return "PanelRoom";
+    if (screen == "shop")
+        return "PanelShop";
     if (screen.rfind("popup ", 0) == 0)
         return "PanelPopupM/" + screen.substr(6);
     return {};
@@ -122,22 +142,25 @@ void collect_labels(const json& node, std::vector<std::string>& out) {
             collect_labels(c, out);
 }
 
+// The amount a label shows, its digits read as one number ("1,234 BP": 1234); nothing when it
+// holds no digit or more than 64 bits take.
+std::optional<std::int64_t> amount(const std::string& t) {
+    std::int64_t v = 0;
+    bool any = false;
+    for (char c : t) {
+        if (c < '0' || c > '9')
+            continue;
+        if (v > (std::numeric_limits<std::int64_t>::max() - 9) / 10)
+            return std::nullopt;
+        v = v * 10 + (c - '0');
+        any = true;
+    }
+    return any ? std::optional(v) : std::nullopt;
+}
+
 // What the balance labels say was won ("+1,000", "-500", "nothing"); "?" when either label
 // holds no amount.
 std::string balance_change(const std::string& before, const std::string& after) {
-    auto amount = [](const std::string& t) -> std::optional<std::int64_t> {
-        std::int64_t v = 0;
-        bool any = false;
-        for (char c : t) {
-            if (c < '0' || c > '9')
-                continue;
-            if (v > (std::numeric_limits<std::int64_t>::max() - 9) / 10)
-                return std::nullopt;
-            v = v * 10 + (c - '0');
-            any = true;
-        }
-        return any ? std::optional(v) : std::nullopt;
-    };
     const auto b = amount(before), a = amount(after);
     if (!a || !b)
         return "?";
@@ -186,7 +209,7 @@ std::string AutoPlayer::look() {
         if (active(std::string("PanelPopupM/") + p))
             return std::string("popup ") + p;
     for (const char* screen :
-         {"settings", "scoreboard", "exchange", "event", "qr", "table", "login", "lobby"})
+         {"settings", "scoreboard", "exchange", "event", "qr", "shop", "table", "login", "lobby"})
         if (active(root_of(screen)))
             return screen;
     return "none";
@@ -262,7 +285,11 @@ void AutoPlayer::report(const std::string& screen) {
         }
         event(fmt::format("lobby lists {} tables: {}", filled, tables));
     }
-    if (first_time || screen.rfind("popup ", 0) == 0 || screen == "settings")
+    if (screen == "qr" && !qr_state_.empty())
+        capture(qr_state_);
+    else if (screen == "popup Popup" && qr_state_ == "mint-qr")
+        capture("minted");
+    else if (first_time || screen.rfind("popup ", 0) == 0 || screen == "settings")
         capture(state_of(screen, entered_table_ && active("PanelRoom")));
 }
 
@@ -319,6 +346,8 @@ bool AutoPlayer::step(double now) {
         login_step();
     else if (shown_ == "lobby")
         lobby_step();
+    else if (shown_ == "shop")
+        shop_step();
     else if (shown_ == "table")
         table_step();
     else if (shown_ == "settings")
@@ -360,13 +389,15 @@ void AutoPlayer::popup_step(const std::string& screen) {
     } else if (kind == "Popup") {
         // A timed message over the screen: play on beneath it.
         const std::string below = [&] {
-            for (const char* s : {"qr", "table", "login", "lobby"})
+            for (const char* s : {"qr", "shop", "table", "login", "lobby"})
                 if (active(root_of(s)))
                     return std::string(s);
             return std::string();
         }();
         if (below == "table")
             table_step();
+        else if (below == "shop")
+            shop_step();
         else if (below == "lobby")
             lobby_step();
         return;
@@ -402,6 +433,20 @@ void AutoPlayer::lobby_step() {
             exchange_stage_ = 1;
         event("tap EXCHANGE");
         tap("LobbyList/delExchange");
+        return;
+    }
+    if (shop_phase_ == kShopLobbyDealer) {
+        // Back in the lobby with the skin on: its dealer, then the shop again for the mint.
+        capture("lobby-dealer");
+        event(fmt::format("the lobby's dealer is {} on {}", dealer_shown(),
+                          send({{"cmd", "get"}, {"path", "LobbyList"}}).value("sprite", "?")));
+        shop_phase(kShopDefault);
+    }
+    if (shop_phase_ != kShopDone) {
+        if (shop_phase_ == 0)
+            shop_phase(kShopBuy);
+        event("tap SHOP");
+        tap("LobbyList/delShop");
         return;
     }
     event("tap table 01");
@@ -471,6 +516,209 @@ void AutoPlayer::exchange_answer() {
     exchange_stage_ = buying && done ? 3 : 5;
     // The answer's pop-up closes before the next exchange.
     next_action_ = now_ + 5.5;
+}
+
+std::vector<std::string> AutoPlayer::shop_entries(const std::string& page) {
+    std::vector<std::string> out;
+    const json d = send({{"cmd", "dump"}, {"path", page + "mScrool/gTable"}});
+    if (!d.value("ok", false))
+        return out;
+    for (const auto& e : d["node"].value("children", json::array()))
+        if (e.value("active", false))
+            out.push_back(e.value("name", ""));
+    return out;
+}
+
+std::string AutoPlayer::dealer_shown() {
+    for (const auto& [figure, name] : {std::pair{"m_objZarel", "Zarel"},
+                                       {"m_objquella", "Quella"},
+                                       {"m_objBeauty", "Mirvo"},
+                                       {"m_objVask", "Oxa"}})
+        if (active(std::string("PanelSkin/") + figure))
+            return name;
+    return "nobody";
+}
+
+void AutoPlayer::shop_phase(int phase) {
+    shop_phase_ = phase;
+    shop_since_ = now_;
+}
+
+void AutoPlayer::shop_give_up(const std::string& why) {
+    event("shop: " + why + "; on to the tables");
+    shop_phase(kShopDone);
+    qr_state_.clear();
+    for (const char* dlg :
+         {"PanelItem/objBuyResultOkDlg/delOk", "PanelItem/objBuyResultFailDlg/delOk",
+          "PanelItem/objBuyDlg/delCancel", "PanelInventory/objIsUseDlg/delNo",
+          "PanelInventory/objReqQrDlg/delOk", "PanelNFT/objAcquiredDlg/delNo"})
+        if (active(std::string("PanelShop/") + dlg))
+            tap(std::string("PanelShop/") + dlg);
+    tap("PanelShop/m_delCloase");
+}
+
+void AutoPlayer::shop_step() {
+    next_action_ = now_ + 0.8;
+    // A person reads the wallet's answer before going on.
+    if (active("PanelPopupM/Popup"))
+        return;
+    if (shop_phase_ == 0 || shop_phase_ == kShopDone) {
+        tap("PanelShop/m_delCloase");
+        return;
+    }
+    if (shop_phase_ != kShopBuy && now_ - shop_since_ > kShopPatience) {
+        shop_give_up(fmt::format("no answer in {:g} s", kShopPatience));
+        return;
+    }
+    const std::string item = std::string(kInventoryPage) + "mScrool/gTable/" + shop_item_ + "/";
+    switch (shop_phase_) {
+        case kShopBuy: {
+            if (active(std::string(kGoodsPage) + "objBuyDlg")) {
+                event("tap BUY");
+                tap(std::string(kGoodsPage) + "objBuyDlg/delBuy");
+                shop_phase(kShopBought);
+                return;
+            }
+            // Entries are named by their price.
+            const std::string balance = text("LobbyList/m_labelMoney");
+            const std::int64_t points = amount(balance).value_or(-1);
+            std::string cheapest;
+            for (const auto& e : shop_entries(kGoodsPage)) {
+                const auto price = amount(e);
+                // Eight digits sort as their prices do.
+                if (e.size() == 8 && price && *price <= points &&
+                    (cheapest.empty() || e < cheapest))
+                    cheapest = e;
+            }
+            if (cheapest.empty()) {
+                shop_give_up("no skin on sale for a balance of " + balance);
+                return;
+            }
+            const std::string entry = std::string(kGoodsPage) + "mScrool/gTable/" + cheapest;
+            event(fmt::format("shop: {} for {}, the cheapest of {}", text(entry + "/labelName"),
+                              text(entry + "/labelPrice"), balance));
+            tap(entry);
+            capture("shop-buy-question");
+            event("shop asks: " + text(std::string(kGoodsPage) + "objBuyDlg/labelBuyDlg1"));
+            return;
+        }
+        case kShopBought:
+            if (active(std::string(kGoodsPage) + "objBuyResultFailDlg")) {
+                capture("shop-buy-refused");
+                shop_give_up("the purchase was refused");
+                return;
+            }
+            if (!active(std::string(kGoodsPage) + "objBuyResultOkDlg"))
+                return;
+            capture("shop-bought");
+            event(fmt::format("shop: bought; balance {}", text("LobbyList/m_labelMoney")));
+            tap(std::string(kGoodsPage) + "objBuyResultOkDlg/delOk");
+            tap("PanelShop/m_togleInventory");
+            shop_phase(kShopUse);
+            return;
+        case kShopUse: {
+            if (active(std::string(kInventoryPage) + "objIsUseDlg")) {
+                // A skin of an earlier session is in use: this one replaces it.
+                capture("inventory-use-question");
+                tap(std::string(kInventoryPage) + "objIsUseDlg/delYes");
+                shop_phase(kShopInUse);
+                return;
+            }
+            // The newest owned skin, the last entry that may be minted.
+            shop_item_.clear();
+            for (const auto& e : shop_entries(kInventoryPage))
+                if (active(std::string(kInventoryPage) + "mScrool/gTable/" + e + "/delCreateNFT"))
+                    shop_item_ = e;
+            if (shop_item_.empty())
+                return;  // the inventory list has not come yet
+            capture("inventory");
+            event("inventory: " + labels_of("shop"));
+            event("tap USE on item " + shop_item_);
+            tap(std::string(kInventoryPage) + "mScrool/gTable/" + shop_item_ + "/delBtnUse");
+            if (!active(std::string(kInventoryPage) + "objIsUseDlg"))
+                shop_phase(kShopInUse);
+            return;
+        }
+        case kShopInUse:
+            if (!active(item + "delBtnInUse"))
+                return;
+            capture("inventory-in-use");
+            event(fmt::format("item {} in use, {} left", shop_item_, text(item + "labelTime")));
+            shop_phase(kShopLobbyDealer);
+            tap("PanelShop/m_delCloase");
+            return;
+        case kShopDefault:
+            if (!active("PanelShop/PanelInventory")) {
+                tap("PanelShop/m_togleInventory");
+                return;
+            }
+            if (active(item + "delBtnInUse")) {
+                if (active(std::string(kInventoryPage) + "mScrool/gTable/01/delBtnUse")) {
+                    event("tap USE on the built-in dealer");
+                    tap(std::string(kInventoryPage) + "mScrool/gTable/01/delBtnUse");
+                }
+                return;
+            }
+            if (!active(item + "delCreateNFT"))
+                return;
+            event("tap MINT NFT on item " + shop_item_);
+            tap(item + "delCreateNFT");
+            capture("mint-requested");
+            qr_state_ = "mint-qr";
+            shop_phase(kShopMint);
+            return;
+        case kShopMint:
+            if (active(std::string(kInventoryPage) + "objReqQrDlg"))
+                return;  // the server's answer has not come
+            if (active(item + "delBtnUse") || active(item + "delCreateNFT")) {
+                shop_give_up("the mint was refused or not approved");
+                return;
+            }
+            if (!shop_entries(kInventoryPage).empty() &&
+                shop_entries(kInventoryPage).back() == shop_item_)
+                return;  // the inventory without the minted skin has not come
+            qr_state_.clear();
+            event("minted item " + shop_item_);
+            tap("PanelShop/m_togleNFT");
+            shop_phase(kShopNfts);
+            return;
+        case kShopNfts: {
+            if (active(std::string(kNftPage) + "objAcquiredDlg")) {
+                tap(std::string(kNftPage) + "objAcquiredDlg/delYes");
+                qr_state_ = "burn-qr";
+                shop_phase(kShopBurn);
+                return;
+            }
+            const auto nfts = shop_entries(kNftPage);
+            if (nfts.empty())
+                return;
+            capture("nfts");
+            event("NFT list: " + labels_of("shop"));
+            tap(std::string(kNftPage) + "mScrool/gTable/" + nfts.back() + "/delAcquired");
+            capture("take-back-question");
+            return;
+        }
+        case kShopBurn:
+            if (!active(std::string(kNftPage) + "objZeroNFT"))
+                return;
+            qr_state_.clear();
+            capture("nft-none");
+            tap("PanelShop/m_togleInventory");
+            shop_phase(kShopBack);
+            return;
+        case kShopBack:
+            if (!active(item + "delCreateNFT"))
+                return;
+            capture("inventory-back");
+            event(
+                fmt::format("taken back: item {} is in the inventory again, {}", shop_item_,
+                            text(item + "labelTime").empty() ? "owned" : text(item + "labelTime")));
+            shop_phase(kShopDone);
+            next_action_ = now_ + 1.5;
+            return;
+        default:
+            return;
+    }
 }
 
 void AutoPlayer::table_step() {

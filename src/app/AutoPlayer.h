@@ -75,6 +75,15 @@ class AutoPlayer {
     void exchange_answer();
     // A ticker message crossing the strip of "LobbyList" or "PanelRoom": its picture, once.
     void ticker_capture(const std::string& screen_root, const char* state);
+    // The shop, one action a call: the cheapest skin the balance affords is bought, put on (the
+    // lobby's dealer follows), put away again for the built-in dealer, minted and taken back,
+    // each through the wallet's approval; a step that gets no answer in kShopPatience gives up.
+    void shop_step();
+    void shop_phase(int phase);
+    void shop_give_up(const std::string& why);
+    // The names of the entries that a shop page's table shows.
+    std::vector<std::string> shop_entries(const std::string& page);
+    std::string dealer_shown();
     void table_step();
     // Betting of one round, one action a call: four spots (Player pair, Player, Tie, Banker
     // pair), or Rebet in the rounds after one that bet; then the settings and the scoreboard.
@@ -115,6 +124,11 @@ class AutoPlayer {
     int point_changes_ = 0;      // how often they changed in this coup (4: three cards each)
     double points_since_ = -1;   // when they last changed; <0: the deal's picture is taken
     bool closing_ = false;       // kCloseNow was printed
+    int shop_phase_ = 0;         // the shop's step (shop_step); 0: not begun
+    double shop_since_ = 0;      // when the shop's step began
+    std::string shop_item_;      // the bought skin's inventory entry
+    std::string qr_state_;       // the state a wallet QR code shows now: mint-qr or burn-qr
+    static constexpr double kShopPatience = 30;
     std::string balance_before_;
     // 0 not yet, 1 buying, 2 waiting for the purchase, 3 selling, 4 waiting for the sale, 5 done.
     int exchange_stage_ = 0;

@@ -28,6 +28,7 @@ ComponentRegistry::ComponentRegistry() {
     add<UIButtonDelegate>();
     add<Modal>();
     add<Layered>();
+    add<Overlay>();
 }
 
 void ComponentRegistry::add(std::string type, Factory factory) {

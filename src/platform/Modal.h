@@ -5,6 +5,9 @@
 // else, whatever its place in the tree, with a dimmer over what lies beneath that takes every
 // tap outside the panel. Open modal panels stack in tree order: the last one is on top.
 //
+// Overlay: a message that shows over every screen, modal panels included, without a dimmer and
+// without taking taps (a timed pop-up that tells the outcome of what an open panel asked for).
+//
 // Layered: the node and its subtree may lie over other texts and controls by design (a banner
 // over the table, a marker over a betting spot); the layout check lets them.
 
@@ -17,6 +20,11 @@ class Modal : public Cloneable<Modal, Component> {
     static constexpr const char* kType = "Modal";
     // How dark the dimmer makes what lies beneath.
     static constexpr float kDim = 0.6f;
+};
+
+class Overlay : public Cloneable<Overlay, Component> {
+  public:
+    static constexpr const char* kType = "Overlay";
 };
 
 class Layered : public Cloneable<Layered, Component> {

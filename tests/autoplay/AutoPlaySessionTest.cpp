@@ -1,5 +1,6 @@
 // A short automatic session of the headless client against the real server on free loopback
-// ports: the player logs in through the wallet simulator and reports the lobby's ten tables; the
+// ports: the player logs in through the wallet simulator, reports the lobby's ten tables, buys
+// the cheapest skin, puts it on, mints it and takes it back, then goes to a table; the
 // screenshots it was asked for are refused with the reason, since there is no window.
 
 #include <gtest/gtest.h>
@@ -16,21 +17,22 @@ namespace {
 namespace fs = std::filesystem;
 using bac::test::ChildProcess;
 
-TEST(AutoPlaySession, LogsInThroughTheWalletAndReportsTheLobbyWithItsTenTables) {
+TEST(AutoPlaySession, LogsInReportsTheLobbyAndBuysUsesMintsAndTakesBackASkin) {
     bac::test::TempDir temp("bac_autoplay");
     const fs::path dir = temp.path();
     {
         ChildProcess server(
             {bac::test::built_program("server/baccarat-server"), "--set",
              "database.path=" + (dir / "server.db").string(), "--set", "listen.game=127.0.0.1:0",
-             "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0"},
+             "--set", "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
+             "wallet.approval_delay_seconds=0", "--set", "events.attendance_points=0"},
             (dir / "server.log").string());
         const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
-        // The session ends by itself; its length is a guard, the lobby comes well before it.
+        // The session ends by itself; its length is a guard, the shop is done well before it.
         ChildProcess client(
             {bac::test::built_program("src/app/baccarat-client"), "--headless", "--autoplay",
-             "--autoplay-seconds", "15", "--screenshots", (dir / "shots").string(), "--set",
+             "--autoplay-seconds", "60", "--screenshots", (dir / "shots").string(), "--set",
              "endpoints.game_server=" + urls.url("game"), "--set",
              "endpoints.feed_origin=" + urls.url("feeds"), "--set",
              "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
@@ -60,6 +62,23 @@ TEST(AutoPlaySession, LogsInThroughTheWalletAndReportsTheLobbyWithItsTenTables) 
             EXPECT_NE(tables.find(t), std::string::npos) << t << ": " << tables;
         // Screens come in the order a player meets them.
         EXPECT_LT(all.find("screen login:"), all.find("screen lobby:"));
+        // The shop's steps, in order, before the table.
+        const char* shop[] = {"shop: Mirvo for 10000BP, the cheapest of ",
+                              "shop asks: Would you like to purchase a Mirvo skin?",
+                              "shop: bought; balance ",
+                              "the lobby's dealer is Mirvo on mirvo_bg1",
+                              "tap MINT NFT on item ",
+                              "minted item ",
+                              "taken back: item ",
+                              "tap table 01"};
+        std::size_t at = 0;
+        for (const char* step : shop) {
+            const std::size_t found = all.find(step, at);
+            EXPECT_NE(found, std::string::npos) << step << " after char " << at << " of\n" << all;
+            if (found != std::string::npos)
+                at = found;
+        }
+        EXPECT_TRUE(line_with("shop: no answer").empty()) << all;
         EXPECT_NE(line_with("no screenshots:").find("headless"), std::string::npos) << all;
         EXPECT_FALSE(fs::exists(dir / "shots") && !fs::is_empty(dir / "shots"));
         EXPECT_FALSE(line_with("session over").empty()) << all;

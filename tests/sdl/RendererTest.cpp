@@ -110,6 +110,25 @@ TEST_F(Renderer, AModalPanelIsDrawnOverEverythingOverADimmerOfWhatLiesBeneath) {
     SDL_FreeSurface(open);
 }
 
+// A timed message marked Overlay shows over an open modal panel, undimmed, and takes no tap.
+TEST_F(Renderer, AnOverlayIsDrawnOverAnOpenModalPanelAndTakesNoTap) {
+    Node& message = env.scene.create_root("Message");
+    message.add<Overlay>();
+    white_box(message, 100, 100).set_color({1, 0, 0, 1});
+    Node& panel = env.scene.create_root("Dialog");
+    panel.add<Modal>();
+    white_box(panel, 400, 400).set_color({0, 0, 1, 1});
+    SDL_Surface* frame = grab("overlay");
+    ASSERT_TRUE(frame);
+    const Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) +
+                                                     360 * frame->pitch)[640];
+    EXPECT_EQ(int((p >> 16) & 0xFF), 255);  // red, whole: over the panel and its dimmer
+    EXPECT_EQ(int(p & 0xFF), 0);
+    SDL_FreeSurface(frame);
+    const auto* tap = window->renderer().taps().hit(640, 360, false);
+    EXPECT_TRUE(!tap || tap->node.get() != &message);
+}
+
 TEST_F(Renderer, WorldTransformsPlaceRotateSquashAndScale) {
     struct Case {
         const char* what;

@@ -58,6 +58,7 @@ void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stack
     time_ = time;
     clip_ = kScreen;
     lifted_.clear();
+    overlays_.clear();
     lifting_ = nullptr;
     if (textures_.frame() % 60 == 0)
         std::erase_if(fits_, [&](const auto& kv) {
@@ -78,6 +79,12 @@ void SceneWalk::gather(const Scene& scene, const std::vector<std::string>& stack
     // A panel lifted may lift others within it; they come after it.
     for (std::size_t i = 0; i < lifted_.size(); ++i)
         draw_lifted(lifted_[i]);
+    for (std::size_t i = 0; i < overlays_.size(); ++i) {
+        const Lifted& o = overlays_[i];
+        lifting_ = o.node;
+        draw_node(*o.node, o.walk);
+    }
+    lifting_ = nullptr;
 }
 
 void SceneWalk::draw_lifted(const Lifted& panel) {
@@ -136,8 +143,8 @@ void SceneWalk::draw_node(const Node& node, Walk walk) {
     if (walk.clip.w <= 0 || walk.clip.h <= 0)
         return;
     const Widgets w = widgets(node);
-    if (w.modal && &node != lifting_) {
-        lifted_.push_back({&node, walk});
+    if ((w.modal || w.overlay) && &node != lifting_) {
+        (w.modal ? lifted_ : overlays_).push_back({&node, walk});
         return;
     }
     clip_ = walk.clip;
@@ -178,7 +185,8 @@ std::uint16_t SceneWalk::kinds(const Component& c) {
                        dynamic_cast<const TextList*>(p) != nullptr,
                        dynamic_cast<const Label*>(p) != nullptr,
                        dynamic_cast<const ScrollView*>(p) != nullptr,
-                       dynamic_cast<const Modal*>(p) != nullptr};
+                       dynamic_cast<const Modal*>(p) != nullptr,
+                       dynamic_cast<const Overlay*>(p) != nullptr};
     std::uint16_t k = 0;
     for (std::size_t i = 0; i < std::size(is); ++i)
         if (is[i])
@@ -212,6 +220,7 @@ SceneWalk::Widgets SceneWalk::widgets(const Node& node) {
         take(w.label, 8);
         take(w.scroll, 9);
         w.modal = w.modal || (k >> 10 & 1);
+        w.overlay = w.overlay || (k >> 11 & 1);
     }
     return w;
 }

@@ -79,6 +79,7 @@ class SceneWalk {
         const Label* label = nullptr;
         const ScrollView* scroll = nullptr;
         bool modal = false;
+        bool overlay = false;
         std::uint16_t kinds = 0;  // of all its drawn components, as kinds() gives them
     };
     // The node's own area in local units, from its sprite or its widgets' defaults.
@@ -131,6 +132,7 @@ class SceneWalk {
     TapTargets* taps_ = nullptr;
     FrameLayout* layout_ = nullptr;
     std::vector<Lifted> lifted_;
+    std::vector<Lifted> overlays_;  // drawn after the modal panels
     struct Fit {
         std::string text;
         float width = 0, height = 0;
