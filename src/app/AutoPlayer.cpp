@@ -320,6 +320,8 @@ bool AutoPlayer::step(double now) {
         return true;
     next_look_ = now + kLookEvery;
 
+    if (coup_pending_)
+        watch_win();
     const std::string screen = look();
     if (screen == shown_) {
         candidate_.clear();
@@ -782,24 +784,27 @@ void AutoPlayer::deal_step() {
         capture("deal", !captured("result-win") && !captured("result-loss"));
 }
 
+// The win label shows for a second once the server has settled, which may come before the last
+// card is turned and under a pop-up: it is looked for at every look from the end of the betting
+// on. Its picture waits for the punch of its scale to settle (half a second of its one).
+void AutoPlayer::watch_win() {
+    if (!active("PanelRoom/LabelResultMoney/labelWin"))
+        return;
+    if (!won_) {
+        won_ = true;
+        win_since_ = now_;
+        win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
+    } else if (now_ - win_since_ >= 0.45) {
+        capture("result-win");
+    }
+}
+
 void AutoPlayer::coup_step(bool now_or_never) {
     std::string winners;
     for (const auto& [sprite, name] : kWinners)
         if (active(std::string("PanelRoom/roomTop/") + sprite))
             winners += (winners.empty() ? "" : " and ") + std::string(name);
     if (!now_or_never) {
-        // The win label shows for a second once the server has settled, which may come before
-        // the last card is turned: it is looked for from the end of the betting on.
-        // Its picture waits for the punch of its scale to settle (half a second of its one).
-        if (active("PanelRoom/LabelResultMoney/labelWin")) {
-            if (!won_) {
-                won_ = true;
-                win_since_ = now_;
-                win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
-            } else if (now_ - win_since_ >= 0.45) {
-                capture("result-win");
-            }
-        }
         if (winner_since_ < 0 && winners.empty()) {
             deal_step();
             return;

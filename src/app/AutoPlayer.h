@@ -92,6 +92,7 @@ class AutoPlayer {
     void deal_step();
     // Once the coup is shown and its win settled (or at once if `now_or_never`): one line with
     // the hands' points, the winner and the win.
+    void watch_win();
     void coup_step(bool now_or_never = false);
 
     ControlChannel& channel_;

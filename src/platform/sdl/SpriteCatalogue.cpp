@@ -439,13 +439,38 @@ void SpriteCatalogue::add(std::string name, int w, int h,
         SDL_SetSurfaceBlendMode(pic, SDL_BLENDMODE_NONE);
         SDL_Rect dst{where.x, where.y, w, h};
         SDL_BlitSurface(pic, nullptr, page, &dst);
+        extrude(pic, page, where);
         entries_[std::move(name)] = where;
     }
     SDL_FreeSurface(pic);
 }
 
+// The sprite's edge pixels repeated once around it, into the gap to its neighbours: a sprite
+// stretched with linear filtering then blends its edge with itself, where it blended with the
+// page's empty pixels and faded out over half a texel (tens of pixels on a plate stretched from
+// a few texels).
+void SpriteCatalogue::extrude(SDL_Surface* pic, SDL_Surface* page, const SpriteEntry& at) {
+    const int w = at.w, h = at.h;
+    auto copy = [&](SDL_Rect from, int x, int y) {
+        if (x < 0 || y < 0 || x + from.w > page->w || y + from.h > page->h)
+            return;
+        SDL_Rect to{x, y, from.w, from.h};
+        SDL_BlitSurface(pic, &from, page, &to);
+    };
+    copy({0, 0, w, 1}, at.x, at.y - 1);
+    copy({0, h - 1, w, 1}, at.x, at.y + h);
+    copy({0, 0, 1, h}, at.x - 1, at.y);
+    copy({w - 1, 0, 1, h}, at.x + w, at.y);
+    copy({0, 0, 1, 1}, at.x - 1, at.y - 1);
+    copy({w - 1, 0, 1, 1}, at.x + w, at.y - 1);
+    copy({0, h - 1, 1, 1}, at.x - 1, at.y + h);
+    copy({w - 1, h - 1, 1, 1}, at.x + w, at.y + h);
+}
+
 SDL_Surface* SpriteCatalogue::place(int w, int h, SpriteEntry& where) {
-    constexpr int kGap = 2;  // keeps linear filtering from bleeding the neighbours in
+    // Room for a pixel of each sprite's edge repeated on either side (extrude()), so that
+    // linear filtering never reaches a neighbour.
+    constexpr int kGap = 2;
     if (w + kGap > kPageSize || h + kGap > kPageSize)
         return nullptr;
     if (pages_.empty() || shelf_x_ + w + kGap > kPageSize) {

@@ -63,6 +63,7 @@ class SpriteCatalogue {
     void add_widget_parts();
     void add(std::string name, int w, int h, const std::function<void(SDL_Surface*)>& paint);
     SDL_Surface* place(int w, int h, SpriteEntry& where);
+    static void extrude(SDL_Surface* pic, SDL_Surface* page, const SpriteEntry& at);
 
     Fonts& fonts_;
     std::vector<SDL_Surface*> pages_;
