@@ -794,7 +794,8 @@ void AutoPlayer::watch_win() {
         won_ = true;
         win_since_ = now_;
         win_text_ = text("PanelRoom/LabelResultMoney/labelWin");
-    } else if (now_ - win_since_ >= 0.45) {
+    } else if (now_ - win_since_ >= 0.45 && !active("PanelPopupM/Popup")) {
+        // (A timed message over the table hides it: the picture waits for another win.)
         capture("result-win");
     }
 }

@@ -13,6 +13,7 @@
 #include "platform/Label.h"
 #include "platform/headless/HeadlessEnv.h"
 #include "platform/headless/MemoryWebSocket.h"
+#include "support/ServerTexts.h"
 #include "support/SourcePath.h"
 #include "transport/CMarshal.h"
 #include "transport/JvCrypt.h"
@@ -109,13 +110,5 @@ struct Client {
 
     JvCrypt server_crypt;
 };
-
-template <std::size_t N>
-Text<N> text_field(const std::string& s) {
-    Text<N> t{};
-    for (std::size_t i = 0; i < s.size() && i < N; ++i)
-        t[i] = static_cast<uint8_t>(s[i]);
-    return t;
-}
 
 }  // namespace bac::test

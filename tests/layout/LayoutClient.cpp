@@ -18,6 +18,7 @@
 #include "protocol/SessionRecords.h"
 #include "protocol/ShopRecords.h"
 #include "protocol/TableRecords.h"
+#include "support/ServerTexts.h"
 #include "support/SourcePath.h"
 #include "transport/DataManager.h"
 #include "ui/PopupMamager.h"
@@ -36,27 +37,8 @@ const bool kDrivers = [] {
 constexpr const char* kFeed = "http://feed.test";
 constexpr int kTable = 1;
 
-template <std::size_t N>
-Text<N> text_field(const std::string& s) {
-    Text<N> t{};
-    for (std::size_t i = 0; i < s.size() && i < N; ++i)
-        t[i] = static_cast<uint8_t>(s[i]);
-    return t;
-}
-
 std::string version_doc() {
     return "<?xml version=\"1.0\"?>\n<VERSION><GOOGLE>27</GOOGLE></VERSION>\n";
-}
-
-// Valid on the manual clock's first day; "/" is the notice's line break.
-std::string notice_doc(const std::vector<std::pair<int, std::string>>& notices) {
-    std::string doc = "<user_info>\n";
-    for (const auto& [type, msg] : notices)
-        doc += "<NOTICE>\n<FLAG>true</FLAG>\n<TYPE>" + std::to_string(type) +
-               "</TYPE>\n<DATESTART>202401010000</DATESTART>\n<DATEEND>202401012359</DATEEND>\n"
-               "<MESSAGE>" +
-               msg + "</MESSAGE>\n<IP>10.1.2.3</IP>\n</NOTICE>\n";
-    return doc + "</user_info>\n";
 }
 
 // A shoe well into its rounds: long streaks, ties, pairs and choppy stretches, so that every

@@ -3,6 +3,7 @@
 #include "LoginFixture.h"
 #include "platform/Label.h"
 #include "platform/UIButtonDelegate.h"
+#include "support/ServerTexts.h"
 #include "ui/PoupOkCancle.h"
 
 using namespace bac;
@@ -18,17 +19,6 @@ const std::string kNoticeUrl = std::string(kFeed) + "/notice";
 std::string version_doc(const std::string& google) {
     return "<?xml version=\"1.0\"?>\n<VERSION><GOOGLE>" + google +
            "</GOOGLE><SK>1</SK></VERSION>\n<CHANNEL><NAVER>naver-1</NAVER></CHANNEL>\n";
-}
-
-// One record per entry: type and message; all valid on 2024-01-01.
-std::string notice_doc(const std::vector<std::pair<int, std::string>>& notices) {
-    std::string doc = "<user_info>\n";
-    for (const auto& [type, msg] : notices)
-        doc += "<NOTICE>\n<FLAG>true</FLAG>\n<TYPE>" + std::to_string(type) +
-               "</TYPE>\n<DATESTART>202401010000</DATESTART>\n<DATEEND>202401012359</DATEEND>\n"
-               "<MESSAGE>" +
-               msg + "</MESSAGE>\n<IP>10.1.2.3</IP>\n</NOTICE>\n";
-    return doc + "</user_info>\n";
 }
 
 size_t requests_of(const LoginScene& s, const std::string& url) {
