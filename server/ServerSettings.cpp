@@ -224,6 +224,7 @@ const std::vector<Key>& keys() {
         {"tls", "key", string_into(&ServerSettings::tls_key)},
         {"database", "path", string_into(&ServerSettings::database_path)},
         {"database", "retry_seconds", seconds_into(&ServerSettings::store_retry_seconds, 0.05, 60)},
+        {"database", "wal_limit_mib", int_into(&ServerSettings::wal_limit_mib, 1, 65'536)},
         {"scrambler", "seed", int_into(&ServerSettings::scrambler_seed, 0, 0xFFFF)},
         {"scrambler", "multiplier", int_into(&ServerSettings::scrambler_multiplier, 0, 0xFFFF)},
         {"scrambler", "length_factor", int_into(&ServerSettings::scrambler_length_factor, 0, 0xFF)},

@@ -47,6 +47,7 @@ struct ServerSettings {
     std::string database_path = "baccarat-server.db";
     // How long a table whose store refused a write waits before it tries again.
     double store_retry_seconds = 1.0;
+    int wal_limit_mib = 16;  // the WAL file is emptied by a checkpoint before it grows past this
 
     uint16_t scrambler_seed = 0x5A17;
     uint16_t scrambler_multiplier = 0x6D2B;

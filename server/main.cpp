@@ -54,7 +54,8 @@ int run(const bac::server::ServerSettings& loaded) {
     }
     std::optional<WalCheckpointer> checkpoints;
     if (loaded.database_path != ":memory:") {
-        checkpoints.emplace(store->db(), loaded.database_path);
+        checkpoints.emplace(store->db(), loaded.database_path,
+                            int64_t{loaded.wal_limit_mib} * 1024 * 1024);
     }
     std::optional<ShopService> shop;
     try {

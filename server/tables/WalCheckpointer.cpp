@@ -1,6 +1,8 @@
 #include "server/tables/WalCheckpointer.h"
 
+#include <fmt/format.h>
 #include <spdlog/spdlog.h>
+#include <sqlite3.h>
 
 #include <chrono>
 
@@ -8,20 +10,45 @@ namespace bac::server {
 
 namespace {
 constexpr auto kPeriod = std::chrono::milliseconds(500);
-}
+}  // namespace
 
-WalCheckpointer::WalCheckpointer(SQLite::Database& db, std::string path) : path_(std::move(path)) {
-    db.exec("PRAGMA wal_autocheckpoint=0");
+WalCheckpointer::WalCheckpointer(SQLite::Database& db, std::string path, std::int64_t limit_bytes)
+    : db_(db), path_(std::move(path)), limit_(limit_bytes) {
+    db_.exec("PRAGMA wal_autocheckpoint=0");
+    // Whenever the WAL starts over it is cut back to this, so that one burst does not leave a
+    // large file behind for good.
+    db_.exec(fmt::format("PRAGMA journal_size_limit={}", limit_));
+    page_size_ = db_.execAndGet("PRAGMA page_size").getInt64();
+    // After wal_autocheckpoint, which would replace it.
+    sqlite3_wal_hook(db_.getHandle(), &WalCheckpointer::on_commit, this);
     thread_ = std::thread([this] { run(); });
 }
 
 WalCheckpointer::~WalCheckpointer() {
+    sqlite3_wal_hook(db_.getHandle(), nullptr, nullptr);
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_all();
     thread_.join();
+}
+
+int WalCheckpointer::on_commit(void* self, sqlite3* db, const char*, int pages) {
+    auto* me = static_cast<WalCheckpointer*>(self);
+    if (static_cast<std::int64_t>(pages) * me->page_size_ < me->limit_ / 2) {
+        return SQLITE_OK;
+    }
+    // On the committing connection, as SQLite's own automatic checkpoint does: the passive
+    // checkpoints have copied most of the frames already, so this copies the rest, syncs once
+    // and empties the file. Busy (another process reading an old snapshot): the next commit
+    // tries again.
+    if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) ==
+        SQLITE_OK) {
+        spdlog::debug("WAL emptied at {} KiB",
+                      static_cast<std::int64_t>(pages) * me->page_size_ / 1024);
+    }
+    return SQLITE_OK;
 }
 
 void WalCheckpointer::run() {

@@ -1,13 +1,21 @@
 #pragma once
-// Moves SQLite's WAL checkpoints off the server's event loop. A checkpoint syncs the database
-// file, which on a busy disk takes tens to hundreds of milliseconds; run inside a bet's commit it
-// would stall every table and every connection for that long. With automatic checkpoints off on
-// the server's connection, a thread of its own with its own connection checkpoints passively
-// (never blocking a writer) twice a second.
+// Moves SQLite's WAL checkpoints off the server's event loop and keeps the WAL file bounded. A
+// checkpoint syncs the database file, which on a busy disk takes tens to hundreds of
+// milliseconds; run inside a bet's commit it would stall every table and every connection for
+// that long. With automatic checkpoints off on the server's connection, a thread of its own with
+// its own connection checkpoints passively (never blocking a writer) twice a second.
+//
+// A passive checkpoint never lets the WAL start over while commits keep coming: each one finds
+// new frames past those it copied, and the file grows for as long as the writes go on (one peer
+// betting and undoing grew it by 200 MB/s). So once a commit leaves half the limit in the WAL,
+// that commit's connection runs a truncating checkpoint: it copies what the passive ones have not,
+// syncs, and empties the file. The WAL stays under the limit; a writer that fast waits for a sync
+// now and then.
 
 #include <SQLiteCpp/Database.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,16 +24,21 @@ namespace bac::server {
 
 class WalCheckpointer {
   public:
-    // Turns off automatic checkpoints on db and starts checkpointing the file at path.
-    WalCheckpointer(SQLite::Database& db, std::string path);
+    // Turns off automatic checkpoints on db, which must outlive this, and starts checkpointing
+    // the file at path, keeping its WAL under limit_bytes.
+    WalCheckpointer(SQLite::Database& db, std::string path, std::int64_t limit_bytes);
     ~WalCheckpointer();
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
   private:
+    static int on_commit(void* self, struct sqlite3*, const char*, int pages);
     void run();
 
+    SQLite::Database& db_;
     std::string path_;
+    std::int64_t limit_;
+    std::int64_t page_size_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -642,6 +643,88 @@ TEST(EndToEnd, TheDescriptorLimitCapsConnectionsWithoutSpinning) {
     }
     EXPECT_TRUE(served);
     EXPECT_EQ(server.stop(), 0);
+}
+
+// One peer betting and undoing as fast as the server answers, with the write budget out of the
+// way: checkpoints keep the WAL within its limit all the while, and nothing is lost.
+TEST(EndToEnd, TheWalStaysWithinItsLimitUnderABetAndUndoFlood) {
+    test::TempDir dir("bac-server-test");
+    ServerProcess server(dir, {"wallet.approval=manual", "database.wal_limit_mib=1",
+                               "limits.writes_per_second=100000", "limits.write_burst=100000",
+                               "rounds.bet_seconds=65", "rounds.shuffle_seconds=0"});
+    auto ports = server.ports();
+    Connection c(ports["game"]);
+    log_in(c, ports, "alice");
+    PTTABLE_IN in;
+    in.byTableNo = 1;
+    c.send(in);
+    ASSERT_TRUE(next_of<PTTABLE_IN_RESULT>(c));
+
+    PTGAME_BET bet;
+    bet.byTableNo = 1;
+    bet.nBetData[1] = 100;
+    PTGAME_BET_CANCEL_PART undo;
+    undo.byTableNo = 1;
+    undo.byBetPosition = 1;
+    undo.nCancelMoney = 100;
+    const uint8_t bet_code = CMarshal::getByteFromObject(PTGAME_BET_RESULT{})[1];
+    const uint8_t undo_code = CMarshal::getByteFromObject(PTGAME_BET_CANCEL_PART_RESULT{})[1];
+    auto is_answer = [&](const std::vector<uint8_t>& b) {
+        return b.size() >= 2 && b[0] == bp::PTS_GAME_BCR_PROTOCOL &&
+               (b[1] == bet_code || b[1] == undo_code);
+    };
+    // The answers to the last `count` pairs sent: how many were accepted.
+    auto accepted_of = [&](int count) {
+        c.got.clear();
+        EXPECT_TRUE(c.client->read_until(c.socket, c.got, [&](const Bodies& got) {
+            return std::count_if(got.begin(), got.end(), is_answer) >= 2 * count;
+        }));
+        int accepted = 0;
+        for (const auto& b : c.got) {
+            if (is_answer(b)) {
+                auto r = CMarshal::decode<PTGAME_BET_RESULT>(b);
+                auto u = CMarshal::decode<PTGAME_BET_CANCEL_PART_RESULT>(b);
+                accepted += b[1] == bet_code ? r && r->nResult == 1 : u && u->nResult == 1;
+            }
+        }
+        return accepted;
+    };
+    // Until the first betting phase opens, bets are answered 2.
+    const auto deadline = test::Clock::now() + kGuard;
+    while (test::Clock::now() < deadline) {
+        c.send(bet);
+        c.send(undo);
+        if (accepted_of(1) == 2) {
+            break;
+        }
+    }
+
+    const std::string wal = dir.file("e2e.db") + "-wal";
+    std::uintmax_t most = 0;
+    int pairs = 0;
+    const auto flood_end = test::Clock::now() + std::chrono::seconds(3);
+    while (test::Clock::now() < flood_end) {
+        constexpr int kBatch = 50;
+        for (int i = 0; i < kBatch; ++i) {
+            c.send(bet);
+            c.send(undo);
+        }
+        ASSERT_EQ(accepted_of(kBatch), 2 * kBatch);
+        pairs += kBatch;
+        std::error_code ec;
+        most = std::max(most, std::filesystem::file_size(wal, ec));
+    }
+    std::cout << pairs << " bets and undos; the WAL held at most " << most / 1024 << " KiB\n";
+    EXPECT_GE(pairs, 500);
+    EXPECT_LE(most, std::uintmax_t{2} << 20);
+
+    c.send(PTBALANCE{});
+    auto balance = next_of<PTBALANCE_RESULT>(c);
+    ASSERT_TRUE(balance);
+    EXPECT_EQ(server.stop(), 0);
+    AccountStore store(dir.file("e2e.db"));
+    EXPECT_TRUE(store.audit().empty());
+    EXPECT_EQ(store.login("alice", 0).points, balance->nPoint);
 }
 
 TEST(EndToEnd, ABadSettingStopsTheServerWithOneLine) {

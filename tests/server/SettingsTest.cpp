@@ -35,6 +35,7 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
     EXPECT_EQ(shipped.database_path, def.database_path);
     EXPECT_EQ(shipped.store_retry_seconds, def.store_retry_seconds);
+    EXPECT_EQ(shipped.wal_limit_mib, def.wal_limit_mib);
     EXPECT_EQ(shipped.max_connections, def.max_connections);
     EXPECT_EQ(shipped.connections_per_address, def.connections_per_address);
     EXPECT_EQ(shipped.login_timeout_seconds, def.login_timeout_seconds);
