@@ -30,22 +30,19 @@ Account read_account(SQLite::Statement& q) {
     return a;
 }
 
-constexpr const char* kSelect =
-    "SELECT id, name, nickname, points, tokens, music, voice, sound FROM accounts ";
-
-void insert_ledger(SQLite::Database& db, int64_t account, Currency c, const std::string& kind,
+void insert_ledger(AccountStore& store, int64_t account, Currency c, const std::string& kind,
                    int64_t amount, int64_t after, const std::string& reference) {
-    SQLite::Statement ins(db,
-                          "INSERT INTO ledger(account_id, currency, kind, amount, balance_after, "
-                          "reference, at) VALUES(?, ?, ?, ?, ?, ?, ?)");
-    ins.bind(1, account);
-    ins.bind(2, currency_name(c));
-    ins.bind(3, kind);
-    ins.bind(4, amount);
-    ins.bind(5, after);
-    ins.bind(6, reference);
-    ins.bind(7, unix_ms_now());
-    ins.exec();
+    auto ins = store.prepared(
+        "INSERT INTO ledger(account_id, currency, kind, amount, balance_after, reference, at) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)");
+    ins->bind(1, account);
+    ins->bind(2, currency_name(c));
+    ins->bind(3, kind);
+    ins->bind(4, amount);
+    ins->bind(5, after);
+    ins->bind(6, reference);
+    ins->bind(7, unix_ms_now());
+    ins->exec();
 }
 
 }  // namespace
@@ -145,45 +142,68 @@ AccountStore::AccountStore(const std::string& path, StoreOpen mode)
 Account AccountStore::login(const std::string& name, int64_t starting_points,
                             int64_t starting_tokens) {
     SQLite::Transaction tx(db_);
-    SQLite::Statement q(db_, std::string(kSelect) + "WHERE name = ?");
-    q.bind(1, name);
-    if (q.executeStep()) {
-        Account a = read_account(q);
+    std::optional<Account> known;
+    {
+        auto q = prepared(
+            "SELECT id, name, nickname, points, tokens, music, voice, sound FROM accounts "
+            "WHERE name = ?");
+        q->bind(1, name);
+        if (q->executeStep()) {
+            known = read_account(*q);
+        }
+    }
+    if (known) {
         tx.commit();
-        return a;
+        return *known;
     }
     Account a;
-    SQLite::Statement ins(db_,
-                          "INSERT INTO accounts(name, nickname, points, tokens, music, voice, "
-                          "sound, created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
-    ins.bind(1, name);
-    ins.bind(2, name);
-    ins.bind(3, starting_points);
-    ins.bind(4, starting_tokens);
-    ins.bind(5, a.music);
-    ins.bind(6, a.voice);
-    ins.bind(7, a.sound);
-    ins.bind(8, unix_ms_now());
-    ins.exec();
+    {
+        auto ins = prepared(
+            "INSERT INTO accounts(name, nickname, points, tokens, music, voice, sound, "
+            "created_at) VALUES(?, ?, ?, ?, ?, ?, ?, ?)");
+        ins->bind(1, name);
+        ins->bind(2, name);
+        ins->bind(3, starting_points);
+        ins->bind(4, starting_tokens);
+        ins->bind(5, a.music);
+        ins->bind(6, a.voice);
+        ins->bind(7, a.sound);
+        ins->bind(8, unix_ms_now());
+        ins->exec();
+    }
     a.id = db_.getLastInsertRowid();
     a.name = a.nickname = name;
     a.points = starting_points;
     a.tokens = starting_tokens;
-    insert_ledger(db_, a.id, Currency::Points, "open", starting_points, starting_points, "");
+    insert_ledger(*this, a.id, Currency::Points, "open", starting_points, starting_points, "");
     if (starting_tokens != 0) {
-        insert_ledger(db_, a.id, Currency::Tokens, "open", starting_tokens, starting_tokens, "");
+        insert_ledger(*this, a.id, Currency::Tokens, "open", starting_tokens, starting_tokens, "");
     }
     tx.commit();
     return a;
 }
 
 std::optional<Account> AccountStore::find(int64_t id) {
-    SQLite::Statement q(db_, std::string(kSelect) + "WHERE id = ?");
-    q.bind(1, id);
-    if (!q.executeStep()) {
+    auto q = prepared(
+        "SELECT id, name, nickname, points, tokens, music, voice, sound FROM accounts "
+        "WHERE id = ?");
+    q->bind(1, id);
+    if (!q->executeStep()) {
         return std::nullopt;
     }
-    return read_account(q);
+    return read_account(*q);
+}
+
+Prepared AccountStore::prepared(std::string_view sql) {
+    auto it = kept_.find(sql);
+    if (it == kept_.end()) {
+        it = kept_.emplace(std::string(sql), Kept{}).first;
+        it->second.statement = std::make_unique<SQLite::Statement>(db_, it->first);
+    }
+    if (it->second.busy) {
+        return Prepared(std::make_unique<SQLite::Statement>(db_, it->first));
+    }
+    return Prepared(*it->second.statement, it->second.busy);
 }
 
 std::optional<int64_t> AccountStore::change_balance(int64_t account_id, Currency currency,
@@ -200,31 +220,39 @@ std::optional<int64_t> AccountStore::change_balance(int64_t account_id, Currency
 std::optional<int64_t> AccountStore::change_balance_within(int64_t account_id, Currency currency,
                                                            int64_t delta, const std::string& kind,
                                                            const std::string& reference) {
-    const char* column = currency == Currency::Points ? "points" : "tokens";
-    SQLite::Statement q(db_, fmt::format("SELECT {} FROM accounts WHERE id = ?", column));
-    q.bind(1, account_id);
-    if (!q.executeStep()) {
-        return std::nullopt;
+    const bool points = currency == Currency::Points;
+    int64_t before = 0;
+    {
+        auto q = prepared(points ? "SELECT points FROM accounts WHERE id = ?"
+                                 : "SELECT tokens FROM accounts WHERE id = ?");
+        q->bind(1, account_id);
+        if (!q->executeStep()) {
+            return std::nullopt;
+        }
+        before = q->getColumn(0).getInt64();
     }
     int64_t after = 0;
-    if (__builtin_add_overflow(q.getColumn(0).getInt64(), delta, &after) || after < 0) {
+    if (__builtin_add_overflow(before, delta, &after) || after < 0) {
         return std::nullopt;
     }
-    SQLite::Statement up(db_, fmt::format("UPDATE accounts SET {} = ? WHERE id = ?", column));
-    up.bind(1, after);
-    up.bind(2, account_id);
-    up.exec();
-    insert_ledger(db_, account_id, currency, kind, delta, after, reference);
+    {
+        auto up = prepared(points ? "UPDATE accounts SET points = ? WHERE id = ?"
+                                  : "UPDATE accounts SET tokens = ? WHERE id = ?");
+        up->bind(1, after);
+        up->bind(2, account_id);
+        up->exec();
+    }
+    insert_ledger(*this, account_id, currency, kind, delta, after, reference);
     return after;
 }
 
 void AccountStore::save_volumes(int64_t account_id, int16_t music, int16_t voice, int16_t sound) {
-    SQLite::Statement up(db_, "UPDATE accounts SET music = ?, voice = ?, sound = ? WHERE id = ?");
-    up.bind(1, music);
-    up.bind(2, voice);
-    up.bind(3, sound);
-    up.bind(4, account_id);
-    up.exec();
+    auto up = prepared("UPDATE accounts SET music = ?, voice = ?, sound = ? WHERE id = ?");
+    up->bind(1, music);
+    up->bind(2, voice);
+    up->bind(3, sound);
+    up->bind(4, account_id);
+    up->exec();
 }
 
 std::vector<LedgerRow> AccountStore::ledger(int64_t account_id) {

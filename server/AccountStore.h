@@ -4,11 +4,15 @@
 // between two statements loses nothing that was confirmed.
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bac::server {
@@ -53,6 +57,34 @@ class StoreError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A statement of the store's cache, ready for its bindings; reset when the handle goes, so that
+// no statement keeps a read snapshot open past its use.
+class Prepared {
+  public:
+    Prepared(SQLite::Statement& kept, bool& busy) : statement_(&kept), busy_(&busy) {
+        *busy_ = true;
+    }
+    // The same SQL already in use further up the stack gets a statement of its own.
+    explicit Prepared(std::unique_ptr<SQLite::Statement> own)
+        : own_(std::move(own)), statement_(own_.get()) {}
+    ~Prepared() {
+        statement_->tryReset();
+        if (busy_) {
+            *busy_ = false;
+        }
+    }
+    Prepared(const Prepared&) = delete;
+    Prepared& operator=(const Prepared&) = delete;
+
+    SQLite::Statement& operator*() { return *statement_; }
+    SQLite::Statement* operator->() { return statement_; }
+
+  private:
+    std::unique_ptr<SQLite::Statement> own_;
+    SQLite::Statement* statement_;
+    bool* busy_ = nullptr;
+};
+
 class AccountStore {
   public:
     // Opens the database as `mode` says; throws StoreError (or SQLite::Exception) when it cannot.
@@ -90,9 +122,21 @@ class AccountStore {
     // For the tables that later features keep beside the accounts.
     SQLite::Database& db() { return db_; }
 
+    // The statement for sql, prepared at its first use and kept: the bets and settlements run
+    // the same few statements thousands of times a second, and parsing them each time cost more
+    // than running them. For SQL that the hot paths run; a one-off query prepares its own.
+    Prepared prepared(std::string_view sql);
+
   private:
+    struct Kept {
+        std::unique_ptr<SQLite::Statement> statement;
+        bool busy = false;
+    };
+
     StoreOpen mode_;
     SQLite::Database db_;
+    // Declared after db_, so that the statements are finalized before the database closes.
+    std::map<std::string, Kept, std::less<>> kept_;
 };
 
 }  // namespace bac::server

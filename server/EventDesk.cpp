@@ -116,16 +116,18 @@ RewardBook::RewardBook(AccountStore& accounts) : accounts_(accounts), db_(accoun
 std::optional<int64_t> RewardBook::credit(int64_t account_id, const std::string& kind,
                                           const std::string& day, int64_t amount) {
     SQLite::Transaction tx(db_);
-    SQLite::Statement ins(db_,
-                          "INSERT OR IGNORE INTO event_rewards(account_id, kind, day, amount, at) "
-                          "VALUES(?, ?, ?, ?, ?)");
-    ins.bind(1, account_id);
-    ins.bind(2, kind);
-    ins.bind(3, day);
-    ins.bind(4, amount);
-    ins.bind(5, unix_ms_now());
-    if (ins.exec() == 0) {
-        return std::nullopt;  // had it already
+    {
+        auto ins = accounts_.prepared(
+            "INSERT OR IGNORE INTO event_rewards(account_id, kind, day, amount, at) "
+            "VALUES(?, ?, ?, ?, ?)");
+        ins->bind(1, account_id);
+        ins->bind(2, kind);
+        ins->bind(3, day);
+        ins->bind(4, amount);
+        ins->bind(5, unix_ms_now());
+        if (ins->exec() == 0) {
+            return std::nullopt;  // had it already
+        }
     }
     auto after =
         accounts_.change_balance_within(account_id, Currency::Points, amount, kind, "day " + day);
@@ -136,12 +138,12 @@ std::optional<int64_t> RewardBook::credit(int64_t account_id, const std::string&
 }
 
 bool RewardBook::has(int64_t account_id, const std::string& kind, const std::string& day) {
-    SQLite::Statement q(
-        db_, "SELECT 1 FROM event_rewards WHERE account_id = ? AND kind = ? AND day = ?");
-    q.bind(1, account_id);
-    q.bind(2, kind);
-    q.bind(3, day);
-    return q.executeStep();
+    auto q = accounts_.prepared(
+        "SELECT 1 FROM event_rewards WHERE account_id = ? AND kind = ? AND day = ?");
+    q->bind(1, account_id);
+    q->bind(2, kind);
+    q->bind(3, day);
+    return q->executeStep();
 }
 
 std::vector<RewardBook::Reward> RewardBook::recall(const std::string& account_name, int limit) {

@@ -127,15 +127,15 @@ CoupStore::CoupStore(AccountStore& accounts) : accounts_(accounts), db_(accounts
 }
 
 int64_t CoupStore::open_coup(int table_no, int64_t shoe_no, int round, CommissionType commission) {
-    SQLite::Statement ins(db_,
-                          "INSERT INTO coups(table_no, shoe_no, round, commission, state, "
-                          "opened_at) VALUES(?, ?, ?, ?, 'open', ?)");
-    ins.bind(1, table_no);
-    ins.bind(2, shoe_no);
-    ins.bind(3, round);
-    ins.bind(4, static_cast<int>(commission));
-    ins.bind(5, now_ms());
-    ins.exec();
+    auto ins = accounts_.prepared(
+        "INSERT INTO coups(table_no, shoe_no, round, commission, state, opened_at) "
+        "VALUES(?, ?, ?, ?, 'open', ?)");
+    ins->bind(1, table_no);
+    ins->bind(2, shoe_no);
+    ins->bind(3, round);
+    ins->bind(4, static_cast<int>(commission));
+    ins->bind(5, now_ms());
+    ins->exec();
     return db_.getLastInsertRowid();
 }
 
@@ -148,19 +148,18 @@ std::optional<Money> CoupStore::change_stakes(int64_t coup_id, int64_t account_i
         return std::nullopt;
     }
     if (stake_sum(stakes_after) == 0) {
-        SQLite::Statement del(db_, "DELETE FROM coup_bets WHERE coup_id = ? AND account_id = ?");
-        del.bind(1, coup_id);
-        del.bind(2, account_id);
-        del.exec();
+        auto del = accounts_.prepared("DELETE FROM coup_bets WHERE coup_id = ? AND account_id = ?");
+        del->bind(1, coup_id);
+        del->bind(2, account_id);
+        del->exec();
     } else {
-        SQLite::Statement up(
-            db_,
+        auto up = accounts_.prepared(
             "INSERT INTO coup_bets(coup_id, account_id, stakes) VALUES(?, ?, ?) "
             "ON CONFLICT(coup_id, account_id) DO UPDATE SET stakes = excluded.stakes");
-        up.bind(1, coup_id);
-        up.bind(2, account_id);
-        up.bind(3, join_numbers(stakes_after));
-        up.exec();
+        up->bind(1, coup_id);
+        up->bind(2, account_id);
+        up->bind(3, join_numbers(stakes_after));
+        up->exec();
     }
     tx.commit();
     return after;
@@ -168,36 +167,40 @@ std::optional<Money> CoupStore::change_stakes(int64_t coup_id, int64_t account_i
 
 std::vector<Money> CoupStore::settle(int64_t coup_id, const CoupSettlement& settlement) {
     std::vector<Money> points;
+    points.reserve(settlement.bettors.size());
     const Coup& coup = settlement.coup->coup;
+    const std::string reference = reference_of(coup_id);
     SQLite::Transaction tx(db_);
-    SQLite::Statement up(db_,
-                         "UPDATE coups SET state = 'settled', draws = ?, wire_cards = ?, "
-                         "result_code = ?, closed_at = ? WHERE id = ?");
-    up.bind(1, hex_cards(std::span(coup.draws.data(), coup.draw_count)));
-    up.bind(2, hex_cards(wire_cards(coup)));
-    up.bind(3, result_code(coup));
-    up.bind(4, now_ms());
-    up.bind(5, coup_id);
-    up.exec();
+    {
+        auto up = accounts_.prepared(
+            "UPDATE coups SET state = 'settled', draws = ?, wire_cards = ?, result_code = ?, "
+            "closed_at = ? WHERE id = ?");
+        up->bind(1, hex_cards(std::span(coup.draws.data(), coup.draw_count)));
+        up->bind(2, hex_cards(wire_cards(coup)));
+        up->bind(3, result_code(coup));
+        up->bind(4, now_ms());
+        up->bind(5, coup_id);
+        up->exec();
+    }
     for (const auto& b : settlement.bettors) {
         auto after = accounts_.change_balance_within(b.id, Currency::Points, b.payout.alter,
-                                                     "payout", reference_of(coup_id));
+                                                     "payout", reference);
         // Only an account that vanished or a balance past int64 gets here; either way the
         // stored coup keeps what was owed and the audit shows the missing row.
         points.push_back(after.value_or(0));
-        SQLite::Statement bet(db_,
-                              "INSERT INTO coup_bets(coup_id, account_id, stakes, alter_points, "
-                              "credits, final_result) VALUES(?, ?, ?, ?, ?, ?) "
-                              "ON CONFLICT(coup_id, account_id) DO UPDATE SET "
-                              "stakes = excluded.stakes, alter_points = excluded.alter_points, "
-                              "credits = excluded.credits, final_result = excluded.final_result");
-        bet.bind(1, coup_id);
-        bet.bind(2, b.id);
-        bet.bind(3, join_numbers(b.stakes));
-        bet.bind(4, b.payout.alter);
-        bet.bind(5, join_numbers(b.payout.credit));
-        bet.bind(6, join_numbers(b.payout.final_result));
-        bet.exec();
+        auto bet = accounts_.prepared(
+            "INSERT INTO coup_bets(coup_id, account_id, stakes, alter_points, credits, "
+            "final_result) VALUES(?, ?, ?, ?, ?, ?) "
+            "ON CONFLICT(coup_id, account_id) DO UPDATE SET "
+            "stakes = excluded.stakes, alter_points = excluded.alter_points, "
+            "credits = excluded.credits, final_result = excluded.final_result");
+        bet->bind(1, coup_id);
+        bet->bind(2, b.id);
+        bet->bind(3, join_numbers(b.stakes));
+        bet->bind(4, b.payout.alter);
+        bet->bind(5, join_numbers(b.payout.credit));
+        bet->bind(6, join_numbers(b.payout.final_result));
+        bet->exec();
     }
     tx.commit();
     return points;

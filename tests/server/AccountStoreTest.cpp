@@ -64,6 +64,32 @@ TEST(AccountStore, BalanceChangesAreRefusedWholeOrWrittenWithTheirLedgerRow) {
     EXPECT_TRUE(store.audit().empty());
 }
 
+// The kept statements: the same SQL used while it runs gets a statement of its own, and one left
+// after its first row keeps no read snapshot, so the store sees what another connection wrote.
+TEST(AccountStore, KeptStatementsNestAndHoldNoSnapshot) {
+    test::TempDir dir;
+    AccountStore store(dir.file("a.db"));
+    const int64_t alice = store.login("alice", 100).id;
+    store.login("bob", 200);
+    const char* sql = "SELECT id FROM accounts ORDER BY id";
+    {
+        auto outer = store.prepared(sql);
+        ASSERT_TRUE(outer->executeStep());
+        auto inner = store.prepared(sql);
+        ASSERT_TRUE(inner->executeStep());
+        EXPECT_EQ(inner->getColumn(0).getInt64(), alice);
+        ASSERT_TRUE(outer->executeStep());
+        EXPECT_NE(outer->getColumn(0).getInt64(), alice);
+    }
+    EXPECT_EQ(store.find(alice)->points, 100);  // a row read, the statement left on it
+    SQLite::Database other(dir.file("a.db"), SQLite::OPEN_READWRITE);
+    other.exec("UPDATE accounts SET points = 5 WHERE name = 'alice'");
+    EXPECT_EQ(store.find(alice)->points, 5);
+    auto again = store.prepared(sql);
+    ASSERT_TRUE(again->executeStep());
+    EXPECT_EQ(again->getColumn(0).getInt64(), alice);  // from the first row again
+}
+
 TEST(AccountStore, AuditFindsABalanceThatDisagreesWithTheLedger) {
     test::TempDir dir;
     AccountStore store(dir.file("a.db"));
