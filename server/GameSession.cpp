@@ -546,6 +546,9 @@ void GameSession::on_table_out(const PTTABLE_OUT& req, std::span<const uint8_t>)
     res.byTableNo = req.byTableNo;
     res.nResult = ctx_.tables.table_out(*this, req.byTableNo);
     send_body(CMarshal::getByteFromObject(res));
+    if (res.nResult == 1) {
+        ctx_.tables.table_left(*this, req.byTableNo);
+    }
 }
 
 void GameSession::on_bet(const PTGAME_BET& req, std::span<const uint8_t>) {

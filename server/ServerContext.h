@@ -44,6 +44,8 @@ class TableHooks {
     virtual int32_t table_out(GameSession& session, uint8_t table_no) = 0;
     // After a successful PTTABLE_IN_RESULT went out: what the player sees of the table first.
     virtual void table_entered(GameSession& /*session*/, uint8_t /*table_no*/) {}
+    // After a successful PTTABLE_OUT_RESULT went out: what the player sees of the lobby first.
+    virtual void table_left(GameSession& /*session*/, uint8_t /*table_no*/) {}
     // Whether the session sits at that table; game messages for any other are not taken.
     virtual bool seated_at(const GameSession& session, uint8_t table_no) const = 0;
     // The game messages (byte 0 = 208) of a session seated at the record's table; each answers.

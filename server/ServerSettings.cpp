@@ -50,6 +50,17 @@ Apply int_into(Field ServerSettings::*field, int64_t lo, int64_t hi) {
     };
 }
 
+Apply bool_into(bool ServerSettings::*field) {
+    return [field](const toml::node& n, ServerSettings& s) -> Error {
+        auto v = n.value<bool>();
+        if (!n.is_boolean() || !v) {
+            return want("true or false");
+        }
+        s.*field = *v;
+        return std::nullopt;
+    };
+}
+
 Apply endpoint_into(Endpoint ServerSettings::*field) {
     return [field](const toml::node& n, ServerSettings& s) -> Error {
         auto v = n.value<std::string>();
@@ -271,6 +282,7 @@ const std::vector<Key>& keys() {
         {"rounds", "cut_card_from_end", int_into(&ServerSettings::cut_card_from_end, 12, 300)},
         {"rounds", "head_start_seconds",
          seconds_into(&ServerSettings::head_start_seconds, 0, 86'400)},
+        {"rounds", "stagger", bool_into(&ServerSettings::stagger_tables)},
         {"tables", "list", tables_into},
         {"shop", "goods", goods_into},
         {"rng", "seed",

@@ -97,6 +97,9 @@ struct ServerSettings {
     // The tables open this long before the server starts listening: the coups of that time are
     // dealt with no one betting, so the first player finds the scoreboards filled.
     double head_start_seconds = 0;
+    // The tables' rounds start spread evenly over one round, so that no two settle and
+    // broadcast in the same instant; false starts them all at once.
+    bool stagger_tables = true;
     // [tables]: empty for the built-in ten.
     std::vector<TableSetting> tables;
     // [rng] seed: unset deals from OpenSSL's generator.

@@ -75,11 +75,20 @@ std::optional<std::string> validate(const RoundSettings& round) {
     return std::nullopt;
 }
 
+namespace {
+// The client's deal: four cards and two squeezes take 8.5 s, each third card 3.6 s more, then
+// the result shows 1 s after the last card.
+constexpr std::int64_t kDealByThirdCards[3] = {9'500, 13'100, 16'700};
+}  // namespace
+
 std::int64_t deal_display_ms(const Coup& coup) {
-    // The client's deal: four cards and two squeezes take 8.5 s, each third card 3.6 s more,
-    // then the result shows 1 s after the last card.
-    static constexpr std::int64_t kByThirdCards[3] = {9'500, 13'100, 16'700};
-    return kByThirdCards[coup.third_cards()];
+    return kDealByThirdCards[coup.third_cards()];
+}
+
+std::int64_t typical_round_ms(const RoundSettings& round) {
+    const double paced_seconds = round.bet_end_seconds + kDealByThirdCards[1] / 1000.0 +
+                                 round.result_seconds + round.settle_seconds;
+    return std::llround((round.bet_seconds + paced_seconds * round.pace) * 1000.0);
 }
 
 }  // namespace bac::server

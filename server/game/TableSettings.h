@@ -61,5 +61,7 @@ std::optional<std::string> validate(const RoundSettings& round);
 
 // How long the client's deal of this coup takes until its result display starts.
 std::int64_t deal_display_ms(const Coup& coup);
+// From one bet start to the next when the coup draws one third card.
+std::int64_t typical_round_ms(const RoundSettings& round);
 
 }  // namespace bac::server

@@ -30,12 +30,14 @@ void Seating::send_to_table(const Table& t, std::span<const std::uint8_t> body) 
     }
 }
 
-void Seating::send_to_everyone(std::span<const std::uint8_t> body) const {
+void Seating::send_to_lobby(std::span<const std::uint8_t> body) const {
     if (!ctx_) {
         return;
     }
     for (const auto& [id, s] : ctx_->logged_in) {
-        s->send_body(body);
+        if (!seats_.count(s)) {
+            s->send_body(body);
+        }
     }
 }
 

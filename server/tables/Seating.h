@@ -1,7 +1,7 @@
 #pragma once
 // Who sits at which table and who is logged in: the seats of the sessions, and the sending of a
-// table's messages to the players seated there, of lobby updates to everyone logged in, and of
-// a message to one account's connection.
+// table's messages to the players seated there, of lobby updates to the players in the lobby,
+// and of a message to one account's connection.
 
 #include <cstdint>
 #include <map>
@@ -27,7 +27,8 @@ class Seating {
     void leave(GameSession& session);
 
     void send_to_table(const Table& t, std::span<const std::uint8_t> body) const;
-    void send_to_everyone(std::span<const std::uint8_t> body) const;
+    // To the logged-in players who sit at no table: the lobby's updates, which only they see.
+    void send_to_lobby(std::span<const std::uint8_t> body) const;
     // The connection on which the account is logged in, or nullptr.
     GameSession* session_of(BettorId id) const;
 

@@ -97,7 +97,7 @@ void TableChannel::on_settle(const GameTable& table) {
 
 void TableChannel::on_history(const GameTable& table) {
     links_.seating.send_to_table(t_, body_of(make_history(table)));
-    links_.seating.send_to_everyone(body_of(make_scoreboard_update(table)));
+    links_.seating.send_to_lobby(body_of(make_scoreboard_update(table)));
 }
 
 void TableChannel::on_bet_totals(const GameTable& table, const BetTotals& totals) {

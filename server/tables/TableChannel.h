@@ -1,5 +1,5 @@
 #pragma once
-// Turns one table's announcements into messages to its players (and lobby updates to everyone)
+// Turns one table's announcements into messages to its players (and lobby updates to the lobby)
 // and into the store's coup rows: a coup is opened at its bet start and settled at the end of
 // its deal.
 //

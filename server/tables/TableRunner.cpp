@@ -79,6 +79,7 @@ TableRunner::TableRunner(const ServerSettings& settings, AccountStore& store, Cl
       desk_(store, coups_, clock_),
       head_start_ms_(static_cast<std::int64_t>(settings.head_start_seconds * 1000)) {
     const RoundSettings round = round_settings_of(settings);
+    stagger_ms_ = settings.stagger_tables ? typical_round_ms(round) : 0;
     const TableChannel::Links links{coups_, seating_, refunds_, clock_,
                                     std::llround(settings.store_retry_seconds * 1000.0)};
     for (const auto& ts : table_settings_of(settings)) {
@@ -99,12 +100,18 @@ void TableRunner::start(boost::asio::io_context* io) {
     }
     io_ = io;
     const std::int64_t now = clock_();
-    for (auto& t : tables_) {
+    const auto count = static_cast<std::int64_t>(tables_.size());
+    for (std::int64_t i = 0; i < count; ++i) {
+        Table* t = tables_[static_cast<std::size_t>(i)].get();
         if (io_) {
             t->timer = std::make_unique<TableTimer>(*io_);
         }
+        // Each table a fraction of a round ahead of the one before: started together, they
+        // would settle, and send to all their players, in the same instant round after round.
+        const std::int64_t ahead = stagger_ms_ * i / count;
         // A head start deals its coups now, each at the time it would have had.
-        t->game.start(now - head_start_ms_, coups_.next_shoe_no(t->game.settings().table_no));
+        t->game.start(now - head_start_ms_ - ahead,
+                      coups_.next_shoe_no(t->game.settings().table_no));
         t->game.advance(now);
         arm(*t);
     }
@@ -240,6 +247,14 @@ int32_t TableRunner::table_out(GameSession& session, uint8_t table_no) {
     }
     seating_.leave(session);
     return 1;
+}
+
+void TableRunner::table_left(GameSession& session, uint8_t) {
+    // Seated, the player saw no scoreboard updates: back in the lobby it sees every table as it
+    // stands now.
+    for (const auto& t : tables_) {
+        session.send_body(CMarshal::getByteFromObject(make_scoreboard_update(t->game)));
+    }
 }
 
 void TableRunner::session_closed(GameSession& session) {

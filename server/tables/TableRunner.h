@@ -56,6 +56,7 @@ class TableRunner final : public TableHooks {
     int32_t table_in(GameSession& session, uint8_t table_no) override;
     int32_t table_out(GameSession& session, uint8_t table_no) override;
     void table_entered(GameSession& session, uint8_t table_no) override;
+    void table_left(GameSession& session, uint8_t table_no) override;
     bool seated_at(const GameSession& session, uint8_t table_no) const override;
     void bet(GameSession& session, const PTGAME_BET& request) override;
     void cancel_bets(GameSession& session, const PTGAME_BET_CANCEL& request) override;
@@ -81,6 +82,8 @@ class TableRunner final : public TableHooks {
     RefundQueue refunds_;
     BetDesk desk_;
     std::int64_t head_start_ms_ = 0;
+    // The tables' starts spread over this (one round), or 0 for all at once.
+    std::int64_t stagger_ms_ = 0;
     boost::asio::io_context* io_ = nullptr;
     std::vector<std::unique_ptr<Table>> tables_;
     int refunded_ = 0;

@@ -68,9 +68,11 @@ TEST_F(TablesFixture, RoundGoesOutInOrderWithTheDealsPause) {
     int64_t settled_points = 0;
     CoupRecord coup;
     bool left_betting = false;
+    bool seated_scoreboard = false;
     for (int i = 0; i < 200 && !(left_betting && table(1).phase() == TablePhase::BetTime); ++i) {
         step();
         for (auto& b : a.take()) {
+            seated_scoreboard |= b[0] == bp::PTS_TABLE_SCOREBOARD_UPDATE;
             if (b.size() >= 3 && b[0] == bp::PTS_GAME_BCR_PROTOCOL && b[2] == 1) {
                 seen.codes.push_back(b[1]);
                 seen.at.push_back(now_ms);
@@ -106,7 +108,32 @@ TEST_F(TablesFixture, RoundGoesOutInOrderWithTheDealsPause) {
         EXPECT_NE(b[0], bp::PTS_GAME_BCR_PROTOCOL) << "table message to a player not seated";
     }
     EXPECT_TRUE(scoreboard);
+    EXPECT_FALSE(seated_scoreboard) << "a lobby update to a player at a table";
     EXPECT_TRUE(runner->coups().audit().ok());
+}
+
+// Seated, a player gets no lobby updates; back in the lobby it gets every table's scoreboard at
+// once, as it stands, right after the exit's answer.
+TEST_F(TablesFixture, LeavingTheTableBringsTheCurrentScoreboards) {
+    auto& a = player("alice");
+    enter(a, 1);
+    for (int i = 0; i < 200 && table(2).history().round() < 3; ++i) {
+        step();
+    }
+    ASSERT_GE(table(2).history().round(), 3);
+    a.take();
+    PTTABLE_OUT out;
+    out.byTableNo = 1;
+    a.send(out);
+    auto got = a.take();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(CMarshal::decode<PTTABLE_OUT_RESULT>(got[0])->nResult, 1);
+    for (uint8_t n = 1; n <= 2; ++n) {
+        auto update = CMarshal::decode<PTTABLE_SCOREBOARD_UPDATE>(got[n]);
+        ASSERT_TRUE(update && got[n][0] == bp::PTS_TABLE_SCOREBOARD_UPDATE);
+        EXPECT_EQ(update->byTableNo, n);
+        EXPECT_EQ(text_of(update->szScoreBoard), table(n).history().text());
+    }
 }
 
 // Every refusal leaves balance, ledger, the player's stakes and the table totals as they were.
@@ -633,6 +660,38 @@ TEST_F(HeadStart, FirstPlayerFindsTheScoreboardsFilled) {
     EXPECT_EQ(bet(a, 1, Stk{0, 1'000, 0, 0, 0}).nResult, 1);
     auto audit = runner->coups().audit();
     EXPECT_TRUE(audit.ok()) << (audit.problems.empty() ? "" : audit.problems[0]);
+}
+
+// Started together, the tables would settle in the same instants round after round, and each
+// settlement is a message to every player of the table.
+struct Staggered : TablesFixture {
+    static ServerSettings settings() {
+        ServerSettings s = tables_settings();
+        s.tables.clear();  // the ten built-in tables
+        s.stagger_tables = true;
+        return s;
+    }
+    Staggered() : TablesFixture(settings()) {}
+};
+
+TEST_F(Staggered, NoTwoTablesSettleTogether) {
+    std::vector<int64_t> settled;
+    std::vector<TablePhase> was(11, TablePhase::Shuffle);
+    const int64_t round = typical_round_ms(round_settings_of(settings_));
+    while (now_ms < 3 * round) {
+        step();
+        for (uint8_t n = 1; n <= 10; ++n) {
+            if (table(n).phase() == TablePhase::GameEnd && was[n] != TablePhase::GameEnd) {
+                settled.push_back(now_ms);
+            }
+            was[n] = table(n).phase();
+        }
+    }
+    ASSERT_GE(settled.size(), 20u);
+    std::sort(settled.begin(), settled.end());
+    for (size_t i = 1; i < settled.size(); ++i) {
+        EXPECT_GE(settled[i] - settled[i - 1], 100) << "settlements " << i - 1 << " and " << i;
+    }
 }
 
 }  // namespace

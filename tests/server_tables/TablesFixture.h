@@ -28,6 +28,8 @@ inline ServerSettings tables_settings() {
     s.shuffle_seconds = 2;
     s.rng_seed = 7;
     s.tables = {{1, 1, 100, 10'000}, {2, 2, 1'000, 100'000}};
+    // The tests play both tables in the same phases.
+    s.stagger_tables = false;
     return s;
 }
 
