@@ -149,12 +149,29 @@ void GameSession::send_body(std::span<const uint8_t> body) {
     }
 }
 
+SharedBytes GameSession::frame_of(std::span<const uint8_t> body) {
+    transport::FrameWriter writer;
+    if (!writer.add_frame(body)) {
+        spdlog::error("a {}-byte body to many connections does not fit a frame", body.size());
+        return nullptr;
+    }
+    auto bytes = writer.bytes();
+    return std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+}
+
+void GameSession::send_frame(const SharedBytes& frame) {
+    if (closing_ || !codec_ || !frame) {
+        return;
+    }
+    flush();
+    out_.send_shared(frame);
+}
+
 void GameSession::flush() {
     if (!codec_ || codec_->writer.bytes().empty()) {
         return;
     }
-    auto bytes = codec_->writer.bytes();
-    out_.send_message(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    out_.send_message(codec_->writer.bytes());
     codec_->writer.clear();
 }
 

@@ -23,11 +23,18 @@ namespace bac::server {
 
 class ShopDesk;
 
+// Frames built once and sent alike to many connections; frames from the server are not
+// scrambled, so every connection takes the same bytes.
+using SharedBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
 class ConnectionOutput {
   public:
     virtual ~ConnectionOutput() = default;
-    // One binary WebSocket message (it may hold several frames).
-    virtual void send_message(std::vector<uint8_t> bytes) = 0;
+    // Whole frames, copied by the output. What is sent within one turn of the event loop may
+    // leave together, several frames in one binary WebSocket message.
+    virtual void send_message(std::span<const uint8_t> bytes) = 0;
+    // The same for frames many connections share: kept until written, not copied.
+    virtual void send_shared(const SharedBytes& frames) { send_message(*frames); }
     // Closes with this WebSocket close code once what was sent before has gone out.
     virtual void close(int code) = 0;
 };
@@ -71,6 +78,11 @@ class GameSession {
     // Queues one body as a frame; the frames queued while one client message is handled go
     // out together as one WebSocket message.
     void send_body(std::span<const uint8_t> body);
+    // The frame of a body that goes to many connections, built once for all of them; nullptr
+    // (logged) when the body does not fit a frame.
+    static SharedBytes frame_of(std::span<const uint8_t> body);
+    // Sends a frame of frame_of(), after what this session queued before it.
+    void send_frame(const SharedBytes& frame);
     void flush();
     // Closes the connection (after what is queued).
     void close(int code, const std::string& why);

@@ -100,9 +100,9 @@ size_t Marquee::announce(const std::string& text, int16_t type) {
         return 0;
     }
     put_text(m.szMessage, text);
-    const auto body = CMarshal::getByteFromObject(m);
+    const SharedBytes frame = GameSession::frame_of(CMarshal::getByteFromObject(m));
     for (const auto& [id, session] : ctx_.logged_in) {
-        session->send_body(body);
+        session->send_frame(frame);
     }
     spdlog::info("ticker to {} players: {}", ctx_.logged_in.size(), text);
     return ctx_.logged_in.size();

@@ -16,11 +16,14 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "server/FeedService.h"
 #include "server/GameSession.h"
 #include "server/Marquee.h"
+#include "server/OutgoingQueue.h"
 #include "server/PeerLimits.h"
+#include "transport/FrameFormat.h"
 
 namespace bac::server {
 
@@ -38,6 +41,8 @@ constexpr size_t kMaxHttpBody = 16 * 1024;
 constexpr auto kHttpTimeout = std::chrono::seconds(30);
 constexpr auto kWalletTick = std::chrono::milliseconds(100);
 constexpr auto kCloseGrace = std::chrono::seconds(1);
+// The client drops a WebSocket message longer than its receive ring whole.
+constexpr std::size_t kMaxMessageToClient = RECV_RING_LIMIT - 1;
 // Events that may repeat thousands of times a second are logged at most once per this.
 constexpr auto kLogInterval = std::chrono::seconds(10);
 constexpr auto kAcceptBackoffFirst = std::chrono::milliseconds(10);
@@ -175,18 +180,20 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         }
     }
 
-    void send_message(std::vector<uint8_t> bytes) override {
-        if (close_code_ || done_ || overflowed_) {
+    void send_message(std::span<const uint8_t> bytes) override {
+        if (!takes(bytes.size())) {
             return;
         }
-        if (queued_ + bytes.size() > max_queued()) {
-            return overflow(bytes.size());
+        outgoing_.add(bytes);
+        post_write();
+    }
+
+    void send_shared(const SharedBytes& frames) override {
+        if (!takes(frames->size())) {
+            return;
         }
-        queued_ += bytes.size();
-        outbox_.push_back(std::move(bytes));
-        if (!writing_ && accepted_) {
-            write_next();
-        }
+        outgoing_.add(frames);
+        post_write();
     }
 
     void close(int code) override {
@@ -197,7 +204,8 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         if (!accepted_) {
             return;
         }
-        if (!writing_) {
+        // What was sent before goes first; the last write's completion closes then.
+        if (!writing_ && !write_posted_ && outgoing_.empty()) {
             do_close();
         } else {
             // The close frame waits for the write in progress; a peer that reads nothing never
@@ -238,11 +246,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 return;
             }
             self->session_.start(GameSession::Clock::now());
-            if (!self->outbox_.empty() && !self->writing_) {
-                self->write_next();
-            } else if (self->close_code_ && !self->writing_) {
-                self->do_close();
-            }
+            self->write_next();
             self->read();
             self->tick();
         });
@@ -279,6 +283,19 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         return static_cast<std::size_t>(server_->ctx.settings.max_outgoing_kib) * 1024;
     }
 
+    // Whether bytes more may wait to go out; past what a connection may hold, the connection
+    // closes (overflow).
+    bool takes(std::size_t adding) {
+        if (close_code_ || done_ || overflowed_ || adding == 0) {
+            return false;
+        }
+        if (outgoing_.bytes() + adding > max_queued()) {
+            overflow(adding);
+            return false;
+        }
+        return true;
+    }
+
     // More waits to go out than a connection may hold: the peer reads nothing, or far too
     // slowly. What waits would never be read; only the message on the wire stays, since the
     // write in progress still refers to it.
@@ -286,33 +303,50 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         spdlog::warn(
             "game connection {} from {}: {} KiB wait to go out, more than the {} KiB a "
             "connection may hold",
-            id_, peer_, (queued_ + adding) / 1024, max_queued() / 1024);
+            id_, peer_, (outgoing_.bytes() + adding) / 1024, max_queued() / 1024);
         overflowed_ = true;
-        if (writing_) {
-            outbox_.erase(outbox_.begin() + 1, outbox_.end());
-            queued_ = outbox_.front().size();
-        } else {
-            outbox_.clear();
-            queued_ = 0;
-        }
+        outgoing_.drop_waiting();
         session_.close(GameSession::kCloseNotReading, "the peer does not read what is sent to it");
     }
 
+    // Everything sent within one turn of the loop leaves in one write: the first send of a turn
+    // posts the write behind the handlers already queued.
+    void post_write() {
+        if (writing_ || write_posted_ || !accepted_ || outgoing_.empty()) {
+            return;
+        }
+        write_posted_ = true;
+        net::post(ws_.get_executor(), [self = this->shared_from_this()] {
+            self->write_posted_ = false;
+            if (!self->writing_) {
+                self->write_next();
+            }
+        });
+    }
+
     void write_next() {
+        if (done_) {
+            return;
+        }
+        if (outgoing_.empty()) {
+            if (close_code_) {
+                do_close();
+            }
+            return;
+        }
+        gather_.clear();
+        for (auto piece : outgoing_.start()) {
+            gather_.push_back(net::buffer(piece.data(), piece.size()));
+        }
         writing_ = true;
-        ws_.async_write(net::buffer(outbox_.front()),
+        ws_.async_write(std::span<const net::const_buffer>(gather_),
                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
                             self->writing_ = false;
                             if (ec) {
                                 return self->finish("write: " + ec.message());
                             }
-                            self->queued_ -= self->outbox_.front().size();
-                            self->outbox_.pop_front();
-                            if (!self->outbox_.empty()) {
-                                self->write_next();
-                            } else if (self->close_code_) {
-                                self->do_close();
-                            }
+                            self->outgoing_.written();
+                            self->write_next();
                         });
     }
 
@@ -357,8 +391,9 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     websocket::stream<Stream> ws_;
     net::steady_timer timer_;
     beast::flat_buffer buffer_;
-    std::deque<std::vector<uint8_t>> outbox_;
-    std::size_t queued_ = 0;  // bytes in outbox_
+    OutgoingQueue outgoing_{kMaxMessageToClient};
+    std::vector<net::const_buffer> gather_;
+    bool write_posted_ = false;
     bool overflowed_ = false;
     uint64_t id_;
     std::string peer_;

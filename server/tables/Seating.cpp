@@ -25,18 +25,23 @@ void Seating::leave(GameSession& session) {
 }
 
 void Seating::send_to_table(const Table& t, std::span<const std::uint8_t> body) const {
+    if (t.seated.empty()) {
+        return;
+    }
+    const SharedBytes frame = GameSession::frame_of(body);
     for (GameSession* s : t.seated) {
-        s->send_body(body);
+        s->send_frame(frame);
     }
 }
 
 void Seating::send_to_lobby(std::span<const std::uint8_t> body) const {
-    if (!ctx_) {
+    if (!ctx_ || ctx_->logged_in.size() == seats_.size()) {
         return;
     }
+    const SharedBytes frame = GameSession::frame_of(body);
     for (const auto& [id, s] : ctx_->logged_in) {
         if (!seats_.count(s)) {
-            s->send_body(body);
+            s->send_frame(frame);
         }
     }
 }

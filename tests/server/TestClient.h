@@ -69,7 +69,7 @@ class TestClient : public ConnectionOutput {
         return std::exchange(bodies_, {});
     }
 
-    void send_message(std::vector<uint8_t> bytes) override { mem_->receive(bytes); }
+    void send_message(std::span<const uint8_t> bytes) override { mem_->receive(bytes); }
     void close(int code) override { closed_with = code; }
 
     WebGameSocket socket;

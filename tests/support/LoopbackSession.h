@@ -26,7 +26,9 @@ namespace bac::test {
 
 // Keeps only the last message the server wrote.
 struct LastMessage : server::ConnectionOutput {
-    void send_message(std::vector<uint8_t> bytes) override { last = std::move(bytes); }
+    void send_message(std::span<const uint8_t> bytes) override {
+        last.assign(bytes.begin(), bytes.end());
+    }
     void close(int) override {}
     std::vector<uint8_t> last;
 };
