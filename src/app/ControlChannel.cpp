@@ -327,6 +327,13 @@ json ControlChannel::run_hook(const std::string& name, const json& cmd) {
         hooks_.link(*url);
         return ok();
     }
+    if (name == "replay") {
+        if (!hooks_.replay)
+            return fail("this client plays live, not a recording");
+        json answer = hooks_.replay();
+        answer["ok"] = true;
+        return answer;
+    }
     if (name == "focus") {
         auto on = args.flag("on");
         if (!on)

@@ -37,6 +37,9 @@ class ControlChannel {
         std::function<void(const std::string&)> link;
         // {"cmd":"focus","on":B}: the application gains or loses focus.
         std::function<void(bool)> focus;
+        // {"cmd":"replay"}: how far the replay of a recorded session has come. Empty when the
+        // client plays live.
+        std::function<nlohmann::json()> replay;
     };
 
     ControlChannel(platform::Scene& scene, Hooks hooks, std::ostream& out);

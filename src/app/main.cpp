@@ -17,6 +17,7 @@
 #include "app/ClientSettings.h"
 #include "app/ControlChannel.h"
 #include "app/LinkSocket.h"
+#include "app/SessionReplay.h"
 #include "core/BBacaraGame.h"
 #include "core/GameConnection.h"
 #include "login/WalletLinkData.h"
@@ -26,6 +27,8 @@
 #include "platform/FrameLoop.h"
 #include "platform/Tweener.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/ManualClock.h"
+#include "platform/headless/ScriptedHttpClient.h"
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
 #ifdef BAC_HAS_WINDOW
@@ -57,6 +60,7 @@ struct Options {
     std::string assets = BAC_ASSETS_DIR;
     app::AutoPlayer::Options autoplay_options;
     std::string start_link;
+    std::string record_file, replay_file;
 };
 
 // The command line into `o`; an exit code when the program ends here (--help, --version, a bad
@@ -80,6 +84,13 @@ std::optional<int> parse_command_line(int argc, char** argv, Options& o) {
                    "folder where that session saves a screenshot of each new screen (window only)");
     cli.add_option("--link", o.start_link,
                    "start with this baccarat: link; a client that runs already is handed it");
+    auto* record = cli.add_option("--record", o.record_file,
+                                  "write every message of the game server, with the frame and "
+                                  "time it arrived, to this file");
+    cli.add_option("--replay", o.replay_file,
+                   "play a file of --record back, without a network, on a manual clock; ends "
+                   "when it is played out (headless, without --control) or the window closes")
+        ->excludes(record);
     cli.set_version_flag("--version", std::string("baccarat-client ") + BAC_VERSION);
     try {
         cli.parse(argc, argv);
@@ -172,30 +183,41 @@ platform::AndroidSimulation android_simulation(const app::ClientSettings& settin
 // The services of the run and the Context that hands them to the game logic.
 struct Services {
     Services(const app::ClientSettings& settings, const Options& o)
-        : http(http_settings(settings)),
+        : replaying(!o.replay_file.empty()),
+          manual_clock(platform::RealClock().local_ticks()),
+          http(http_settings(settings)),
           urls(!o.headless),  // headless: nobody to show a browser to, only logged
           android(android_simulation(settings, o.start_link)) {
         info.kind_value = settings.kind;
         info.version = settings.app_version;
         net::WebSocketSettings ws_settings;
         ws_settings.tls = {settings.tls_verify, settings.tls_ca_file};
-        context.clock = &clock;
+        // A replay reads no network and its time comes from the recording.
+        context.clock = replaying ? static_cast<platform::Clock*>(&manual_clock) : &clock;
         context.scene = &scene;
         context.tweener = &tweener;
         context.sound = &sound;
-        context.http = &http;
+        context.http = replaying ? static_cast<platform::HttpClient*>(&no_network) : &http;
         context.qr = &qr;
         context.urls = &urls;
         context.platform = &info;
         context.android = &android;
         context.random = &random;
         context.websocket = net::make_websocket_factory(ws_settings);
+        if (replaying)
+            context.websocket =
+                [](const std::string&) -> std::unique_ptr<platform::WebSocketClient> {
+                return std::make_unique<app::ReplaySocket>();
+            };
         scene.set_context(&context);
     }
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
+    bool replaying;
     platform::RealClock clock;
+    platform::ManualClock manual_clock;
+    platform::ScriptedHttpClient no_network;  // answers every transfer with a failure
     platform::Scene scene;
     platform::Tweener tweener;
     platform::SoundRecorder sound;  // no audio device: the calls are only recorded
@@ -265,6 +287,19 @@ app::ControlChannel::Hooks channel_hooks(Services& s, core::GameConnection& conn
 
 // The client from its scene files to the end of its frame loop; the exit code.
 int run(const Options& options, const app::ClientSettings& settings, app::LinkSocket* link_socket) {
+    std::unique_ptr<app::SessionReplay> replay;
+    std::unique_ptr<app::SessionRecorder> recorder;
+    std::string file_error;
+    if (!options.replay_file.empty() &&
+        !(replay = app::SessionReplay::load(options.replay_file, file_error))) {
+        spdlog::error("{}", file_error);
+        return 2;
+    }
+    if (!options.record_file.empty() &&
+        !(recorder = app::SessionRecorder::open(options.record_file, file_error))) {
+        spdlog::error("{}", file_error);
+        return 2;
+    }
     Services s(settings, options);
 #ifdef BAC_HAS_WINDOW
     WindowParts w;
@@ -285,7 +320,48 @@ int run(const Options& options, const app::ClientSettings& settings, app::LinkSo
         spdlog::error("the scene has no game controller on SingletonGame");
         return 1;
     }
-    loop.network_hook = [&] { transport.update(); };
+    // Frames count from 1, as the recording numbers them.
+    std::uint64_t frame = 0;
+    if (replay) {
+        // Open from the start, as the live session was by the time its first message came.
+        transport.set_socket(std::make_unique<app::ReplaySocket>());
+        transport.socket()->connect();
+        loop.network_hook = [&] { replay->deliver(frame, transport); };
+    } else if (recorder) {
+        transport.set_observer([&](std::span<const uint8_t> body) { recorder->body(body); });
+        loop.network_hook = [&] {
+            recorder->frame(frame, s.clock.time());
+            transport.update();
+            recorder->watch(transport);
+        };
+    } else {
+        loop.network_hook = [&] { transport.update(); };
+    }
+    // What comes before every frame: its number, and in a replay the recorded time.
+    auto next_frame = [&] {
+        ++frame;
+        if (replay)
+            replay->before_frame(frame, s.manual_clock, s.manual_clock.monotonic_seconds());
+    };
+    // A replay that has played out, or reached damage in its file: the end of a headless run
+    // without commands two seconds later, and of any run at once for damage.
+    int exit_code = 0;
+    double replay_end = -1;
+    auto replay_over = [&] {
+        if (!replay || !replay->played_out())
+            return false;
+        if (replay->error()) {
+            spdlog::error("replay {}: {}; the replay stops here", replay->file(),
+                          replay->error()->describe());
+            exit_code = 1;
+            return true;
+        }
+        if (!options.headless || options.control || options.autoplay)
+            return false;
+        if (replay_end < 0)
+            replay_end = s.context.clock->time() + 2;
+        return s.context.clock->time() >= replay_end;
+    };
 
     std::unique_ptr<app::ControlChannel> channel;
     std::unique_ptr<app::AutoPlayer> autoplayer;
@@ -297,12 +373,15 @@ int run(const Options& options, const app::ClientSettings& settings, app::LinkSo
                 return w.window->save_png(file, error);
             };
 #endif
+        if (replay)
+            hooks.replay = [&] { return replay->status(frame); };
         channel = std::make_unique<app::ControlChannel>(s.scene, std::move(hooks), std::cout);
     }
     if (options.autoplay)
         autoplayer =
             std::make_unique<app::AutoPlayer>(*channel, options.autoplay_options, std::cout);
     // The first frame starts the behaviours: only then is the scene ready for commands.
+    next_frame();
     loop.step();
     if (channel && options.control) {
         channel->write_ready(BAC_VERSION);
@@ -315,15 +394,20 @@ int run(const Options& options, const app::ClientSettings& settings, app::LinkSo
         loop.render_hook = [&] { w.window->render(); };
 #endif
     loop.run([&] {
+        if (replay_over())
+            return false;
+        if (replay)
+            loop.set_paced(!options.headless || replay->played_out());
+        next_frame();
         if (link_socket) {
-            for (const std::string& url : link_socket->poll(s.clock.time())) {
+            for (const std::string& url : link_socket->poll(s.context.clock->time())) {
                 spdlog::info("link from another process: {}", url);
                 s.android.deliver_link(url);
             }
         }
         if (channel && options.control)
-            channel->poll(s.clock.time());
-        if (autoplayer && !autoplayer->step(s.clock.time()))
+            channel->poll(s.context.clock->time());
+        if (autoplayer && !autoplayer->step(s.context.clock->time()))
             s.info.quit();
 #ifdef BAC_HAS_WINDOW
         if (w.window && !w.window->pump())
@@ -333,7 +417,7 @@ int run(const Options& options, const app::ClientSettings& settings, app::LinkSo
     });
     // The connection goes before the objects its handlers reach.
     transport.set_socket(nullptr);
-    return 0;
+    return exit_code;
 }
 
 }  // namespace

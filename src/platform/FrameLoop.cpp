@@ -72,6 +72,10 @@ void FrameLoop::run(const std::function<bool()>& keep_going) {
         step();
         next += std::chrono::nanoseconds(1'000'000'000LL / target_fps_);
         const auto now = clock::now();
+        if (!paced_) {
+            next = now;
+            continue;
+        }
         if (next > now) {
             std::this_thread::sleep_until(next);
         } else {

@@ -31,6 +31,9 @@ class FrameLoop {
     bool quitting() const { return quitting_; }
 
     void set_target_fps(int fps) { target_fps_ = fps > 0 ? fps : kDefaultFps; }
+    // Unpaced, run() starts each frame as soon as the last one ends (a replay on its own clock
+    // that nobody watches).
+    void set_paced(bool paced) { paced_ = paced; }
 
   private:
     void collect();
@@ -39,6 +42,7 @@ class FrameLoop {
     std::vector<Behaviour*> live_;
     int target_fps_ = kDefaultFps;
     bool quitting_ = false;
+    bool paced_ = true;
 };
 
 }  // namespace bac::platform

@@ -42,6 +42,8 @@ void WebGameSocket::set_socket(std::unique_ptr<platform::WebSocketClient> socket
         // in its notes), so it goes to the log once per close.
         const bool normal = code == 1000 || code == 1001;
         spdlog::log(normal ? spdlog::level::info : spdlog::level::warn, "WS closed: code {}", code);
+        last_close_code_.store(code);
+        closes_.fetch_add(1);
         m_bConnectResult.store(code == 4403 ? 4403 : 1);
     };
     ws->set_handlers(std::move(handlers));

@@ -47,6 +47,8 @@ class WebGameSocket {
     platform::WebSocketClient* socket() const { return ws.get(); }
     // Receives each body on the main loop (the game controller's ReceiveChannelPacket).
     void set_dispatcher(Dispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
+    // Sees each body on the main loop just before the dispatcher does (a session recording).
+    void set_observer(Dispatcher observer) { observer_ = std::move(observer); }
 
     // The key message: new session keys, sequence 0, and every later body goes out scrambled.
     void start_scrambling(int64_t nPublicKey, int64_t nPrivateKey);
@@ -85,6 +87,9 @@ class WebGameSocket {
     void ProcessPacket(std::span<const uint8_t> bodyPacket);
 
     size_t queued() const { return lstPacket.size(); }
+    // Closes reported by the connections so far, and the code of the last one.
+    int closes() const { return closes_.load(); }
+    int last_close_code() const { return last_close_code_.load(); }
     std::string last_error() const;
 
     // 0 none, 1 error, close or send on a closed connection, 4403 refused by the server.
@@ -97,6 +102,9 @@ class WebGameSocket {
     // loop); the failure reports stay out of line.
     void dispatch(std::span<const uint8_t> bodyPacket) {
         try {
+            if (observer_) {
+                observer_(bodyPacket);
+            }
             if (dispatcher_) {
                 dispatcher_(bodyPacket);
             }
@@ -114,6 +122,9 @@ class WebGameSocket {
     transport::FrameReader reader_;
     std::unique_ptr<JvCrypt> m_pJvcrypt;
     Dispatcher dispatcher_;
+    Dispatcher observer_;
+    std::atomic<int> closes_{0};
+    std::atomic<int> last_close_code_{0};
 
     std::array<uint8_t, MAX_PACKET + 1> sendbuff{};
     std::array<uint8_t, MAX_PACKET_WITHCRC + 1> Srcbuff{};

@@ -2,13 +2,15 @@
 // the wallet simulator, enter a table from the lobby and bet through the table's own buttons over
 // three coups (single bets, an Undo of one, a Rebet, a Clear, a Double, an Undo of a rebet).
 // After every coup the balance the client shows is the one the server's database holds, and the
-// server's ledger holds exactly the bets and cancels the buttons asked for.
+// server's ledger holds exactly the bets and cancels the buttons asked for. The session is
+// recorded, and its recording played back without a server ends on the same scene.
 
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -55,9 +57,68 @@ Account account_in(const fs::path& db_file) {
     return a;
 }
 
+// The node at "A/B/C" in a dump of every root; nullptr when there is none.
+json* dumped_node(json& dump, const std::string& path) {
+    json* list = &dump["nodes"];
+    json* found = nullptr;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, slash - start);
+        found = nullptr;
+        for (json& n : *list) {
+            if (n.value("name", "") == name) {
+                found = &n;
+                break;
+            }
+        }
+        if (!found || slash == path.size())
+            return found;
+        list = &(*found)["children"];
+        start = slash + 1;
+    }
+    return found;
+}
+
+bool blank_text(json& dump, const std::string& path) {
+    json* n = dumped_node(dump, path);
+    if (!n)
+        return false;
+    (*n)["text"] = "";
+    return true;
+}
+
+// The first field in which two dumps differ, as "path: field".
+std::string first_difference(const json& a, const json& b, const std::string& path = "") {
+    if (a.is_object() && b.is_object()) {
+        const std::string here = a.contains("name") ? path + "/" + a.value("name", "") : path;
+        for (const auto& [key, value] : a.items()) {
+            if (!b.contains(key))
+                return here + ": " + key + " only live";
+            if (value != b[key]) {
+                if (key == "children" || key == "nodes")
+                    return first_difference(value, b[key], here);
+                return here + ": " + key + " " + value.dump() + " live, " + b[key].dump() +
+                       " replayed";
+            }
+        }
+        return here + ": fields only replayed";
+    }
+    if (a.is_array() && b.is_array()) {
+        for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (a[i] != b[i])
+                return first_difference(a[i], b[i], path);
+        return path + ": " + std::to_string(a.size()) + " children live, " +
+               std::to_string(b.size()) + " replayed";
+    }
+    return path + ": " + a.dump() + " live, " + b.dump() + " replayed";
+}
+
 TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheServer) {
     bac::test::TempDir temp("bac_e2e_bet");
     const fs::path dir = temp.path();
+    json live_dump;
+    std::string wallet;
     {
         ChildProcess server(
             {bac::test::built_program("server/baccarat-server"), "--set",
@@ -70,13 +131,15 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
             (dir / "server.log").string());
         const auto urls = bac::test::read_listeners(server);
         ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
+        wallet = urls.url("wallet");
 
         ControlClient c({bac::test::built_program("src/app/baccarat-client"), "--headless",
                          "--control", "--assets", bac::test::source_path("assets/scene"), "--set",
                          "endpoints.game_server=" + urls.url("game"), "--set",
                          "endpoints.feed_origin=" + urls.url("feeds"), "--set",
                          "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
-                         "endpoints.qr_wallet_origin=" + urls.url("wallet")},
+                         "endpoints.qr_wallet_origin=" + urls.url("wallet"), "--record",
+                         (dir / "session.rec").string()},
                         (dir / "client.log").string());
         ASSERT_EQ(c.line().value("ready", false), true);
 
@@ -157,7 +220,43 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
         const Account a = account_in(dir / "server.db");
         EXPECT_EQ(a.moves, (std::vector<std::int64_t>{-1000, -500, 500, -1000, 1000, -2000, -2000,
                                                       2000, -10000}));
+        // The server goes: the recording ends with the close, the client with its pop-up.
+        server.stop();
+        ASSERT_TRUE(c.until([&] { return c.active("PanelPopupM/Disconnect"); }));
+        c.wait(4);
+        live_dump = c.ask({{"cmd", "dump"}});
         c.ask({{"cmd", "quit"}});
+    }
+
+    // The recording played back without a server reaches the same screen. What came over HTTP
+    // (the notice of the feeds) is not in it, and the chip the player picked is a touch, which
+    // the test repeats through the control channel as it did live.
+    ControlClient r(
+        {bac::test::built_program("src/app/baccarat-client"), "--headless", "--control", "--assets",
+         bac::test::source_path("assets/scene"), "--set", "endpoints.wallet_origin=" + wallet,
+         "--set", "endpoints.qr_wallet_origin=" + wallet, "--replay",
+         (dir / "session.rec").string()},
+        (dir / "replay.log").string());
+    ASSERT_EQ(r.line().value("ready", false), true);
+    json status = json::object();
+    for (int i = 0; i < 600 && !status.value("done", false); ++i) {
+        status = r.ask({{"cmd", "replay"}});
+        r.wait(0.5);
+    }
+    ASSERT_TRUE(status.value("done", false)) << status.dump();
+    EXPECT_GT(status.value("events", 0), 50) << status.dump();
+    ASSERT_TRUE(r.tap(kRoom + "delChip5"));
+    r.wait(4);
+    json replay_dump = r.ask({{"cmd", "dump"}});
+    r.ask({{"cmd", "quit"}});
+    for (json* dump : {&live_dump, &replay_dump}) {
+        ASSERT_TRUE(blank_text(*dump, "PanelPopupM/PopupOK/LabelMessage"));
+    }
+    if (live_dump != replay_dump) {
+        std::ofstream(dir / "live.json") << live_dump.dump(1);
+        std::ofstream(dir / "replay.json") << replay_dump.dump(1);
+        ADD_FAILURE() << "the replay ends on another screen than the live session: "
+                      << first_difference(live_dump, replay_dump);
     }
 }
 
