@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "platform/headless/ManualClock.h"
 #include "transport/WebGameSocket.h"
@@ -74,6 +75,15 @@ void ReplaySocket::close_from_server(int code) {
     state_ = State::Closed;
     if (handlers_.on_close) {
         handlers_.on_close(code);
+    }
+}
+
+void OfflineHttpClient::poll() {
+    platform::HttpResponse response;
+    response.error = "no network during a replay";
+    // A callback may ask again; that one fails on the next poll.
+    for (Callback& done : std::exchange(failed_, {})) {
+        done(response);
     }
 }
 

@@ -10,9 +10,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/HttpClient.h"
 #include "platform/WebSocketClient.h"
 #include "protocol/SessionRecording.h"
 
@@ -64,6 +66,19 @@ class ReplaySocket : public platform::WebSocketClient {
   private:
     Handlers handlers_;
     State state_ = State::Closed;
+};
+
+// HTTP during a replay: every transfer fails, on the next poll as a real one would.
+class OfflineHttpClient : public platform::HttpClient {
+  public:
+    void get(const std::string&, Callback done) override { failed_.push_back(std::move(done)); }
+    void post_form(const std::string&, const Form&, Callback done) override {
+        failed_.push_back(std::move(done));
+    }
+    void poll() override;
+
+  private:
+    std::vector<Callback> failed_;
 };
 
 class SessionReplay {

@@ -28,7 +28,6 @@
 #include "platform/Tweener.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/ManualClock.h"
-#include "platform/headless/ScriptedHttpClient.h"
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
 #ifdef BAC_HAS_WINDOW
@@ -217,7 +216,7 @@ struct Services {
     bool replaying;
     platform::RealClock clock;
     platform::ManualClock manual_clock;
-    platform::ScriptedHttpClient no_network;  // answers every transfer with a failure
+    app::OfflineHttpClient no_network;
     platform::Scene scene;
     platform::Tweener tweener;
     platform::SoundRecorder sound;  // no audio device: the calls are only recorded
