@@ -223,7 +223,8 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
         // The server goes: the recording ends with the close, the client with its pop-up.
         server.stop();
         ASSERT_TRUE(c.until([&] { return c.active("PanelPopupM/Disconnect"); }));
-        c.wait(4);
+        // Long enough for every timed state text of the table (5 s at most) to have gone.
+        c.wait(7);
         live_dump = c.ask({{"cmd", "dump"}});
         c.ask({{"cmd", "quit"}});
     }
@@ -246,7 +247,7 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
     ASSERT_TRUE(status.value("done", false)) << status.dump();
     EXPECT_GT(status.value("events", 0), 50) << status.dump();
     ASSERT_TRUE(r.tap(kRoom + "delChip5"));
-    r.wait(4);
+    r.wait(7);
     json replay_dump = r.ask({{"cmd", "dump"}});
     r.ask({{"cmd", "quit"}});
     for (json* dump : {&live_dump, &replay_dump}) {
