@@ -564,6 +564,11 @@ std::vector<ClientState> client_states() {
                      c.tap("PanelRoom/delBtnScoor");
                      c.frames(0.7);
                  }});
+    // "Banker next" asked: the cells it would fill show their marks (the blink's first beat).
+    s.push_back({"scoreboard-ask", "PanelRoom/m_PanelScoor", [](LayoutClient& c) {
+                     c.tap("PanelRoom/m_PanelScoor/delAskBanker");
+                     c.frames(0.1);
+                 }});
     // Player 2 and 3 draws a 4: 9; Banker K and 3 draws a 5: 8. Player wins.
     s.push_back({"deal-three-cards-each", "", [](LayoutClient& c) {
                      c.tap("PanelRoom/m_PanelScoor/delClose");

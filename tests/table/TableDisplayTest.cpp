@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "RoomFixture.h"
+#include "platform/Pointer.h"
 #include "platform/Sprite.h"
 #include "roads/BBigLoad.h"
 #include "roads/BHistoryM.h"
@@ -64,6 +65,51 @@ TEST(TableDisplay, HistoryWritesCountersAndEveryScoreboard) {
     EXPECT_EQ(cells_marked(*f.find("PanelRoom/m_PanelScoor/m_breadroad/gTable")), 6);
     panel.OnClickClose(nullptr);
     EXPECT_FALSE(f.shown("PanelRoom/m_PanelScoor"));
+}
+
+// What the big road's cell at grid column x, row y of its 50 x 6 window shows (0: nothing).
+int big_road_cell(RoomFixture& f, int x, int y) {
+    const platform::Node& table = *f.find("PanelRoom/m_PanelScoor/m_bigLoad/gTable");
+    const auto* cell = table.child(static_cast<std::size_t>(y * 50 + x))->get<BItemHistoryOne>();
+    return cell->m_spriteHistoryOne->active_self() ? cell->iType : 0;
+}
+
+TEST(TableDisplay, AskButtonsBlinkTheNextCellForThreeSeconds) {
+    RoomFixture f;
+    f.room->SetRoomHistory(history("1|9|9|5|12|"));
+    f.room->InClickScoor(nullptr);
+    BPanelScoor& panel = *f.room->m_PanelScoor;
+    const int marked = cells_marked(*f.find("PanelRoom/m_PanelScoor/m_bigLoad/gTable"));
+    struct Case {
+        const char* button;
+        int code;
+        int x, y;  // where that result would land on the big road
+    };
+    for (const Case& c : {Case{"delAskBanker", 9, 1, 4}, Case{"delAskPlayer", 1, 2, 0}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(
+            platform::Pointer::tap(*f.find(std::string("PanelRoom/m_PanelScoor/") + c.button)));
+        EXPECT_EQ(panel.asking(), c.code);
+        // on, off, on ... every quarter second (looked at in the middle of each)
+        for (int i = 0; i < 7; ++i)
+            f.env.step(test::kFrame);
+        for (int quarter = 0; quarter < 12; ++quarter) {
+            EXPECT_EQ(big_road_cell(f, c.x, c.y), quarter % 2 == 0 ? c.code : 0) << quarter;
+            for (int i = 0; i < 15; ++i)
+                f.env.step(test::kFrame);
+        }
+        EXPECT_FALSE(panel.asking());
+        EXPECT_EQ(big_road_cell(f, c.x, c.y), 0);
+        EXPECT_EQ(cells_marked(*f.find("PanelRoom/m_PanelScoor/m_bigLoad/gTable")), marked);
+    }
+    // a new scoreboard ends the ask and shows itself; so does closing the panel
+    panel.Ask(BPanelScoor::kAskBanker);
+    f.room->SetRoomHistory(history("1|9|9|5|12|1|"));
+    EXPECT_FALSE(panel.asking());
+    EXPECT_EQ(big_road_cell(f, 2, 0), 1);
+    panel.Ask(BPanelScoor::kAskPlayer);
+    panel.OnClickClose(nullptr);
+    EXPECT_FALSE(panel.asking());
 }
 
 TEST(TableDisplay, OwnStakeLabelsHideWithoutAStake) {
