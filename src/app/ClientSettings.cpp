@@ -155,6 +155,7 @@ const std::vector<Key>& keys() {
         {"http", "timeout_seconds", read_http_timeout},
         {"tls", "ca_file", text_into(&S::tls_ca_file)},
         {"tls", "verify", bool_into(&S::tls_verify)},
+        {"window", "keyboard", bool_into(&S::keyboard)},
         {"log", "level", read_log_level},
         {"log", "file", text_into(&S::log_file)},
     };

@@ -33,6 +33,8 @@ struct ClientSettings {
     double http_timeout_seconds = 10;
     std::string tls_ca_file;
     bool tls_verify = true;
+    // The window's keys for the table (1-5, P, B, T, [, ], R, D, U, C, S, F1).
+    bool keyboard = true;
     std::string log_level = "info";
     std::string log_file;
 };

@@ -16,6 +16,7 @@
 #include "app/ClientScene.h"
 #include "app/ClientSettings.h"
 #include "app/ControlChannel.h"
+#include "app/KeyboardPlay.h"
 #include "app/LinkSocket.h"
 #include "app/SessionReplay.h"
 #include "core/BBacaraGame.h"
@@ -31,6 +32,7 @@
 #include "platform/headless/SimulatedAndroidBridge.h"
 #include "platform/headless/SoundRecorder.h"
 #ifdef BAC_HAS_WINDOW
+#include "platform/sdl/InputRouter.h"
 #include "platform/sdl/SceneRenderer.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/Window.h"
@@ -236,7 +238,7 @@ struct WindowParts {
 };
 
 // The window over the scene and its sound in place of the recorder; false when it cannot open.
-bool open_window(Services& s, WindowParts& w) {
+bool open_window(Services& s, WindowParts& w, const app::ClientSettings& settings) {
     std::string error;
     w.window = platform::sdl::Window::open(s.scene, {}, error);
     if (!w.window) {
@@ -247,6 +249,8 @@ bool open_window(Services& s, WindowParts& w) {
     w.sound = std::make_unique<platform::sdl::SdlSound>(BAC_SOUND_DIR);
     s.context.sound = w.sound.get();
     w.window->on_focus() = [&s](bool focused) { s.android.deliver_focus(focused); };
+    if (settings.keyboard)
+        w.window->input().on_key = [&s](std::string_view key) { app::play_key(s.scene, key); };
     return true;
 }
 #endif
@@ -302,7 +306,7 @@ int run(const Options& options, const app::ClientSettings& settings, app::LinkSo
     Services s(settings, options);
 #ifdef BAC_HAS_WINDOW
     WindowParts w;
-    if (!options.headless && !open_window(s, w))
+    if (!options.headless && !open_window(s, w, settings))
         return 1;
 #endif
     platform::FrameLoop loop(s.context);

@@ -9,6 +9,7 @@
 
 #include "../transport/Frames.h"
 #include "app/ClientScene.h"
+#include "app/KeyboardPlay.h"
 #include "core/BBacaraGame.h"
 #include "login/WalletLinkData.h"
 #include "platform/Scene.h"
@@ -534,8 +535,14 @@ std::vector<ClientState> client_states() {
                      table_totals(c, 100);
                      c.frames(0.5);
                  }});
+    // F1: the table's keys over the felt, the betting going on beneath.
+    s.push_back({"table-keys", "", [](LayoutClient& c) {
+                     app::play_key(c.env.scene, "f1");
+                     c.frames(0.1);
+                 }});
     // The event ranking with long names and big values in every row.
     s.push_back({"event", "PanelEvent", [](LayoutClient& c) {
+                     app::play_key(c.env.scene, "f1");
                      c.tap("PanelRoom/delEventDlg");
                      PTEVENT2026_POPUP_RESULT r;
                      r.nMaxWin = 23;

@@ -154,8 +154,27 @@ void InputRouter::key(SDL_Keycode k) {
         return;
     }
     TextInput* in = renderer_.focus();
-    if (!in)
+    if (!in) {
+        if (!on_key)
+            return;
+        char name[4] = {};
+        if (k > ' ' && k < 127) {
+            name[0] = static_cast<char>(k >= 'A' && k <= 'Z' ? k - 'A' + 'a' : k);
+        } else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) {
+            name[0] = static_cast<char>('1' + (k - SDLK_KP_1));
+        } else if (k >= SDLK_F1 && k <= SDLK_F9) {
+            name[0] = 'f';
+            name[1] = static_cast<char>('1' + (k - SDLK_F1));
+        } else if (k >= SDLK_F10 && k <= SDLK_F12) {
+            name[0] = 'f';
+            name[1] = '1';
+            name[2] = static_cast<char>('0' + (k - SDLK_F10));
+        } else {
+            return;
+        }
+        on_key(name);
         return;
+    }
     if (k == SDLK_BACKSPACE && !in->text().empty()) {
         std::string t = in->text();
         std::size_t cut = t.size() - 1;

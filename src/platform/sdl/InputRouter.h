@@ -6,6 +6,7 @@
 // under the pointer is asked of the renderer's tap areas of the last frame (TapTargets).
 
 #include <functional>
+#include <string_view>
 
 #include <SDL.h>
 
@@ -29,6 +30,9 @@ class InputRouter {
 
     std::function<void()> on_back;
     std::function<void(bool)> on_focus;
+    // A key pressed while no text input has the focus, named by its character in lower case
+    // ("p", "1", "[") or "f1" ... "f12"; the number keys of the keypad are the digits.
+    std::function<void(std::string_view)> on_key;
 
     // Positions are logical screen pixels (the renderer's logical size maps them already).
     void handle(const SDL_Event& event);
