@@ -14,6 +14,7 @@
 namespace bac::server {
 
 // The connections the server holds, counted in total and per client address against their caps.
+// Loopback addresses count towards the total only.
 class ConnectionLimits {
   public:
     ConnectionLimits(std::size_t max_total, std::size_t max_per_address)

@@ -71,7 +71,7 @@ struct ServerSettings {
 
     // [limits]: what one peer, and all of them together, may hold of the server.
     int max_connections = 8192;         // open connections of every listener together
-    int connections_per_address = 256;  // from one client address (carriers share addresses)
+    int connections_per_address = 256;  // from one address, loopback aside (carriers share them)
     int login_timeout_seconds = 240;    // a game connection not logged in by then is closed
     int max_outgoing_kib = 64;          // a game connection's messages waiting to go out
     double writes_per_second = 10;      // a connection's requests that write to the store

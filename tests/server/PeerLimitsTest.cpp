@@ -35,6 +35,15 @@ TEST(ConnectionLimits, CapsTheTotalAndEachAddressAndFreesWhatGoes) {
     auto why = limits.admit("10.0.0.7");
     ASSERT_TRUE(why);
     EXPECT_NE(why->find("limits.max_connections"), std::string::npos);
+    // Clients on this machine share an address: only the total caps them.
+    ConnectionLimits local(3, 1);
+    for (const char* a : {"127.0.0.1", "127.0.0.1", "::1"}) {
+        EXPECT_FALSE(local.admit(a)) << a;
+    }
+    EXPECT_TRUE(local.admit("127.0.0.1"));
+    local.release("::1");
+    EXPECT_EQ(local.open(), 2u);
+    EXPECT_FALSE(local.admit("::ffff:127.0.0.1"));
     ConnectionLimits one(9, 1);
     ASSERT_FALSE(one.admit("x"));
     why = one.admit("x");
