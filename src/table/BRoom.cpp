@@ -7,6 +7,7 @@
 #include "cards/CCardDefine.h"
 #include "platform/Button.h"
 #include "platform/Context.h"
+#include "platform/Label.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
 #include "platform/UIButtonDelegate.h"
@@ -15,6 +16,7 @@
 #include "table/BPanelScoor.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
+#include "table/BetCheck.h"
 #include "transport/DataManager.h"
 #include "ui/BSetDlg.h"
 #include "ui/CGame.h"
@@ -178,10 +180,12 @@ void BRoom::SetState() {
             top.labelMaxMoney->set_text(ui::Global::ConvMoney(s.nMaxBetMoney));
         if (top.labelSideMoney)
             top.labelSideMoney->set_text(
-                fmt::format("{} ~ {}", s.nMinBetMoney, ui::Global::ConvMoney(s.nMaxBetMoney / 10)));
+                fmt::format("{} ~ {}", s.nMinBetMoney,
+                            ui::Global::ConvMoney(table::bet_limit(s.nMaxBetMoney, 2))));
         if (top.labelREmainCard)
             top.labelREmainCard->set_text(fmt::format("{}", s.sRemainCard));
     }
+    ShowSpotLimits(s.nMinBetMoney, s.nMaxBetMoney);
     ResultSetTotals(s);
     UpdateBottomInfo();
     ResultSetCommissionLook(s.byCommissionType);
@@ -381,6 +385,18 @@ void BRoom::ShowExitBtn() {
 }
 
 // --- Views --------------------------------------------------------------------------------
+
+void BRoom::ShowSpotLimits(std::int64_t min_bet, std::int64_t max_bet) {
+    // By bet position, as the wire numbers them.
+    static constexpr const char* kSpots[] = {"spots/pp/limit", "spots/player/limit",
+                                             "spots/tie/limit", "spots/banker/limit",
+                                             "spots/bp/limit"};
+    for (int pos = 0; pos < 5; ++pos)
+        if (platform::Node* n = node().find(kSpots[pos]))
+            if (auto* label = n->get<platform::Label>())
+                label->set_text(fmt::format("{} - {}", ui::Global::ConvMoney(min_bet),
+                                            ui::Global::ConvMoney(table::bet_limit(max_bet, pos))));
+}
 
 void BRoom::ShowRoomState(const std::string& strmsg, float fTime) {
     if (!roomStateTxt)

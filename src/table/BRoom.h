@@ -124,6 +124,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     bool IsBet() const;
     void ShowExitBtn();
     void ShowRoomState(const std::string& strmsg, float fTime);
+    // Each spot's "min - max" under its payout, so no limit is learnt from a refusal.
+    void ShowSpotLimits(std::int64_t min_bet, std::int64_t max_bet);
     void InitBetSelectToggle(bool bShow);
     void UpdateBottomInfo();
     void MakeCardPanel();

@@ -112,6 +112,25 @@ TEST(TableDisplay, AskButtonsBlinkTheNextCellForThreeSeconds) {
     EXPECT_FALSE(panel.asking());
 }
 
+TEST(TableDisplay, EverySpotShowsItsOwnLimits) {
+    RoomFixture f;
+    PTGAME_STATE st;
+    st.byTableNo = 3;
+    st.nMinBetMoney = 1000;
+    st.nMaxBetMoney = 2500000;
+    st.byGAmeState = 1;
+    f.room->SetRoomState(st);
+    // Player and Banker to the table's maximum, the Tie and the pairs to a tenth of it
+    const std::pair<const char*, const char*> spots[] = {{"pp", "1,000 - 250,000"},
+                                                         {"player", "1,000 - 2,500,000"},
+                                                         {"tie", "1,000 - 250,000"},
+                                                         {"banker", "1,000 - 2,500,000"},
+                                                         {"bp", "1,000 - 250,000"}};
+    for (const auto& [spot, text] : spots)
+        EXPECT_EQ(f.text(std::string("PanelRoom/spots/") + spot + "/limit"), text) << spot;
+    EXPECT_EQ(f.text("PanelRoom/roomTop/labelSideMoney"), "1000 ~ 250,000");
+}
+
 TEST(TableDisplay, OwnStakeLabelsHideWithoutAStake) {
     RoomFixture f;
     BBetMoney& m = *f.room->roomTop->labelBetTotalMoney[1];
