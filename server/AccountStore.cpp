@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 #include <fmt/format.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -112,7 +113,16 @@ AccountStore::AccountStore(const std::string& path, StoreOpen mode)
             throw StoreError(damaged(path, found));
         }
     } catch (const SQLite::Exception& e) {
-        throw StoreError(damaged(path, e.what()));
+        const int code = e.getErrorCode() & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+            throw StoreError(damaged(path, e.what()));
+        }
+        // Not the file's fault (a full disk, a failing device, no permission): restoring a
+        // backup over a sound file would lose what it holds.
+        throw StoreError(
+            fmt::format("{} cannot be read ({}). Nothing was written to it; free the "
+                        "disk or fix what the error names, then start again.",
+                        path, e.what()));
     }
     db_.exec("PRAGMA journal_mode=WAL");
     db_.exec("PRAGMA synchronous=NORMAL");
