@@ -39,8 +39,16 @@ void BGameResultUserList::SetList(const PTGAME_ROUND_WIN& info) {
     };
     counter(labelTotalCnt, fmt::format("{}", info.byWinnerCount));
     counter(labelTotalMoney, fmt::format("{}BP", ui::Global::ConvMoney(info.nTotalWinProfit)));
+    // The panel keeps only its heading: an empty list box would cover the cards for nothing.
+    auto backdrop = [this](const char* name, bool on) {
+        if (platform::Node* n = node().find(name))
+            n->set_active(on);
+    };
+    backdrop(kBack, any);
+    backdrop(kTitleBack, !any);
     if (!textList)
         return;
+    textList->node().set_active(any);
     textList->clear();
     const std::size_t n =
         any ? std::min<std::size_t>(info.byListCount, info.winners.size()) : std::size_t{0};

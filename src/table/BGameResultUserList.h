@@ -3,8 +3,8 @@
 // profit and name, shown for a few seconds after the result under a heading; a round without
 // winners shows only a heading that says so.
 #include "platform/Component.h"
-#include "platform/Node.h"
 #include "platform/Label.h"
+#include "platform/Node.h"
 #include "platform/TextInput.h"
 #include "protocol/TableRecords.h"
 #include "ui/PopupBase.h"
@@ -17,6 +17,9 @@ class BGameResultUserList : public platform::Cloneable<BGameResultUserList, plat
     // The panel's heading, on its pop-up's message label.
     static constexpr const char* kTitle = "Winners of this round";
     static constexpr const char* kNoWinners = "No winners this round";
+    // The backdrops of the whole panel and of its heading alone, children of the panel.
+    static constexpr const char* kBack = "back";
+    static constexpr const char* kTitleBack = "titleBack";
 
     platform::Ref<platform::Label> labelTotalCnt;
     platform::Ref<platform::Label> labelTotalMoney;

@@ -37,6 +37,7 @@ constexpr const char* kResultScene = R"({
       { "name": "m_ResultUserList", "active": false,
         "components": [ { "type": "BGameResultUserList" }, { "type": "PopupBase" } ],
         "children": [
+          { "name": "back" }, { "name": "titleBack", "active": false },
           { "name": "LabelMessage", "components": [ { "type": "Label" } ] },
           { "name": "labelTotalCnt", "components": [ { "type": "Label" } ] },
           { "name": "labelTotalMoney", "components": [ { "type": "Label" } ] },
@@ -164,7 +165,14 @@ TEST(ResultUsers, ARoundWithoutWinnersSaysSoInsteadOfZeros) {
     EXPECT_FALSE(shown("labelTotalCnt"));
     EXPECT_FALSE(shown("labelTotalMoney"));
     EXPECT_TRUE(lines.empty());
+    // Only the heading's backdrop: no empty list box over the cards.
+    EXPECT_FALSE(shown("textList"));
+    EXPECT_FALSE(shown("back"));
+    EXPECT_TRUE(shown("titleBack"));
     list->SetList(won);
+    EXPECT_TRUE(shown("textList"));
+    EXPECT_TRUE(shown("back"));
+    EXPECT_FALSE(shown("titleBack"));
     EXPECT_EQ(room.label("PanelRoom/m_ResultUserList/LabelMessage").text(),
               "Winners of this round");
     EXPECT_TRUE(shown("labelTotalCnt"));

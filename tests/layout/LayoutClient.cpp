@@ -613,6 +613,12 @@ std::vector<ClientState> client_states() {
                      c.serve(win);
                      c.frames(1.5);  // the list shows 2 s after the result
                  }});
+    // The day's first win pays a bet mission: its timed message comes with the winners and
+    // must leave them and the win in sight.
+    s.push_back({"winners-mission-message", "", [](LayoutClient& c) {
+                     popups(c).Show(Kind::POPUP, "1000 BP 베팅 미션 성공\r\n(2000BP)지급", 3);
+                     c.frames(0.3);
+                 }});
     // Settled; the next round. The stake is on Banker; Player 7 and 1 is a natural 8 against
     // Banker 10 and 6.
     s.push_back({"result-loss", "", [balance, mine](LayoutClient& c) {

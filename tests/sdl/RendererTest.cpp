@@ -255,7 +255,14 @@ TEST_F(Renderer, ScreenshotsOfEveryPopupKindAndTheQrPopupShowTheirKoreanText) {
     ASSERT_TRUE(window->fonts().missing_glyphs(message).empty());
     using K = ui::PopupMamager::POPUPTYPE;
     int blank = 0;
-    for (K kind : {K::POPUP, K::POPUPOK, K::OKCANCLE, K::NOTICE_EXIT, K::UPDATE, K::DISCONNECT}) {
+    // The timed message is a compact strip; the others are 640 x 320 panels.
+    struct Panel {
+        K kind;
+        int w, h;
+    };
+    for (auto [kind, w, h] : {Panel{K::POPUP, 680, 124}, Panel{K::POPUPOK, 640, 320},
+                              Panel{K::OKCANCLE, 640, 320}, Panel{K::NOTICE_EXIT, 640, 320},
+                              Panel{K::UPDATE, 640, 320}, Panel{K::DISCONNECT, 640, 320}}) {
         manager->HideAll();
         ASSERT_TRUE(manager->Show(kind, message, 60)) << int(kind);
         env.step(0.02);
@@ -267,8 +274,8 @@ TEST_F(Renderer, ScreenshotsOfEveryPopupKindAndTheQrPopupShowTheirKoreanText) {
         ASSERT_TRUE(shot);
         EXPECT_EQ(shot->w, 1280);
         EXPECT_EQ(shot->h, 720);
-        // The panel (640 x 320) and its text.
-        blank += lit_pixels(shot) < 640 * 320 / 2;
+        // The panel and its text.
+        blank += lit_pixels(shot) < w * h / 2;
         SDL_FreeSurface(shot);
     }
     EXPECT_EQ(blank, 0);
