@@ -229,6 +229,17 @@ std::string AutoPlayer::labels_of(const std::string& screen) {
     return out;
 }
 
+void AutoPlayer::scoreboard_step() {
+    if (!asked_) {
+        asked_ = true;
+        tap("PanelRoom/m_PanelScoor/delAskBanker");
+        next_action_ = now_ + 0.1;  // the blink's first beat: the asked marks are shown
+        return;
+    }
+    capture("scoreboard-ask");
+    tap("PanelRoom/m_PanelScoor/delClose");
+}
+
 bool AutoPlayer::captured(const std::string& state) const {
     return std::find(state_order_.begin(), state_order_.end(), state) != state_order_.end();
 }
@@ -355,7 +366,7 @@ bool AutoPlayer::step(double now) {
     else if (shown_ == "settings")
         tap("PanelSet/delClose");
     else if (shown_ == "scoreboard")
-        tap("PanelRoom/m_PanelScoor/delClose");
+        scoreboard_step();
     else if (shown_ == "exchange")
         exchange_step();
     else if (shown_ == "event")

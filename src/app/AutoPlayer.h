@@ -72,6 +72,9 @@ class AutoPlayer {
     // The exchange panel of the lobby, both ways: WIN coins for points through the wallet, then
     // points back for coins, one action a call; the lobby step waits for each answer.
     void exchange_step();
+    // Once: "Banker next", its blinking cells saved as "scoreboard-ask"; then the panel closes.
+    void scoreboard_step();
+    bool asked_ = false;
     void exchange_answer();
     // A ticker message crossing the strip of "LobbyList" or "PanelRoom": its picture, once.
     void ticker_capture(const std::string& screen_root, const char* state);
