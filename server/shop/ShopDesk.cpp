@@ -97,15 +97,23 @@ const char* ShopDesk::buy(const PTSHOP_GOODS_BUY_REQ& req) {
     auto& store = ctx_.shop->store();
     const Goods* goods = find_goods(ctx_.shop->goods(), req.nItemID);
     std::optional<BoughtItem> bought;
+    const char* why = goods ? "points short or inventory full" : "no such goods";
     if (goods) {
-        bought = store.buy(account_id_, *goods, ctx_.shop->now());
+        try {
+            bought = store.buy(account_id_, *goods, ctx_.shop->now());
+        } catch (const std::exception& e) {
+            // Nothing of it was written; the player hears of the failure rather than nothing.
+            spdlog::error("game connection {}: purchase of goods {} failed: {}", session_.id(),
+                          req.nItemID, e.what());
+            why = "the store failed";
+        }
     }
     PTSHOP_GOODS_BUY_RESULT res;
     res.nResult = bought ? 1 : 2;
     shop_desk::send(session_, res);
     if (!bought) {
         spdlog::info("game connection {}: purchase of goods {} refused ({})", session_.id(),
-                     req.nItemID, goods ? "points short or inventory full" : "no such goods");
+                     req.nItemID, why);
         return nullptr;
     }
     spdlog::info("game connection {}: bought {} (item {}) for {} BP, {} BP left", session_.id(),
@@ -135,7 +143,13 @@ const char* ShopDesk::use(const PTSHOP_SKIN_USE_REQ& req) {
     const bool minting = mint && !mint->result &&
                          ctx_.wallet.outcome(mint->trade_id) == WalletSimulator::Outcome::Pending;
     PTSHOP_SKIN_USE_RESULT res;
-    res.nResult = !minting && ctx_.shop->store().use(account_id_, index, ctx_.shop->now()) ? 1 : 0;
+    res.nResult = 0;
+    try {
+        res.nResult =
+            !minting && ctx_.shop->store().use(account_id_, index, ctx_.shop->now()) ? 1 : 0;
+    } catch (const std::exception& e) {
+        spdlog::error("game connection {}: skin use failed: {}", session_.id(), e.what());
+    }
     spdlog::info("game connection {}: skin {} {}", session_.id(),
                  index ? fmt::format("item {}", *index) : std::string("built-in"),
                  res.nResult == 1 ? "in use" : "refused");
@@ -293,8 +307,7 @@ bool ShopDesk::settle(Waiting& w) {
     if (outcome == WalletSimulator::Outcome::Pending) {
         return false;
     }
-    auto request = ctx_.wallet.take(w.trade_id);
-    if (!outcome || !request) {
+    if (!outcome) {
         w.result = 0;
         w.why = "The wallet has no such request.";
         return false;
@@ -302,6 +315,7 @@ bool ShopDesk::settle(Waiting& w) {
     auto& store = ctx_.shop->store();
     const int64_t now = ctx_.shop->now();
     if (*outcome != WalletSimulator::Outcome::Approved) {
+        ctx_.wallet.take(w.trade_id);
         w.result = 0;
         w.why = fmt::format("The {} was {} in the wallet.", what,
                             WalletSimulator::outcome_name(*outcome));
@@ -309,18 +323,27 @@ bool ShopDesk::settle(Waiting& w) {
                      WalletSimulator::outcome_name(*outcome));
         return false;
     }
+    // The approval leaves the wallet only once the store has booked it: a store that fails
+    // now (a full disk) leaves it for the next poll or tick.
     bool done = false;
-    if (w.burn) {
-        done = store.burn(account_id_, w.target, w.trade_id, now);
-        spdlog::info("game connection {}: token {} {}", session_.id(), w.target,
-                     done ? "burned back into the inventory" : "could not be burned");
-    } else {
-        auto token = store.mint(account_id_, w.target, w.ticket, now);
-        done = token.has_value();
-        spdlog::info("game connection {}: item {} {}", session_.id(), w.target,
-                     token ? fmt::format("minted as token {}", *token)
-                           : std::string("could no longer be minted"));
+    try {
+        if (w.burn) {
+            done = store.burn(account_id_, w.target, w.trade_id, now);
+            spdlog::info("game connection {}: token {} {}", session_.id(), w.target,
+                         done ? "burned back into the inventory" : "could not be burned");
+        } else {
+            auto token = store.mint(account_id_, w.target, w.ticket, now);
+            done = token.has_value();
+            spdlog::info("game connection {}: item {} {}", session_.id(), w.target,
+                         token ? fmt::format("minted as token {}", *token)
+                               : std::string("could no longer be minted"));
+        }
+    } catch (const std::exception& e) {
+        spdlog::error("game connection {}: booking the approved {} {} failed: {}", session_.id(),
+                      what, w.trade_id, e.what());
+        return false;
     }
+    ctx_.wallet.take(w.trade_id);
     w.result = done ? 1 : 0;
     if (!done) {
         w.why = w.burn ? "The NFT could not come back." : "The skin could no longer be minted.";
@@ -403,9 +426,14 @@ bool ShopDesk::settle_all() {
     return changed;
 }
 
+// Runs on the connection's timer and as it goes away, where nothing may throw.
 void ShopDesk::tick() {
-    if (ctx_.shop && account_id_ != 0 && settle_all()) {
-        send_inventory();
+    try {
+        if (ctx_.shop && account_id_ != 0 && settle_all()) {
+            send_inventory();
+        }
+    } catch (const std::exception& e) {
+        spdlog::error("game connection {}: shop: {}", session_.id(), e.what());
     }
 }
 
@@ -416,6 +444,10 @@ void ShopDesk::closed() {
     tick();
     for (auto& w : waiting_) {
         if (!w.result) {
+            if (ctx_.wallet.outcome(w.trade_id) == WalletSimulator::Outcome::Approved) {
+                spdlog::error("game connection {}: the approved {} {} is dropped unbooked",
+                              session_.id(), w.burn ? "burn" : "mint", w.trade_id);
+            }
             ctx_.wallet.forget(w.trade_id);
         }
     }

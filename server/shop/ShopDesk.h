@@ -63,8 +63,9 @@ class ShopDesk {
     void keep(Waiting w);
     void drop(Waiting* w);
     void poll(bool burn, const std::string& trade_id);
-    // Takes a settled request from the wallet and acts on an approval; true when the store
-    // changed (the inventory list is due).
+    // Acts on a settled request and takes it from the wallet, except an approval the store
+    // could not book, which waits there for the next try; true when the store changed (the
+    // inventory list is due).
     bool settle(Waiting& w);
     bool settle_all();
     void answer_check(const Waiting& w);

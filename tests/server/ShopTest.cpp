@@ -8,6 +8,7 @@
 #include "SessionFixture.h"
 #include "protocol/ShopRecords.h"
 #include "server/shop/ShopStore.h"
+#include "support/FaultyDisk.h"
 
 namespace bac::server {
 namespace {
@@ -273,6 +274,56 @@ TEST_F(ShopTest, AnApprovalCountsWithoutItsPollAndAnExpiredOneChangesNothing) {
         EXPECT_EQ(shop.store().inventory(id, wall_now).size(), static_cast<size_t>(1 - k.nfts));
         EXPECT_EQ(wallet.outcome(text(opened.szTradeID)), std::nullopt);  // acted on once
     }
+    EXPECT_TRUE(shop.store().audit().problems.empty());
+}
+
+// The disk installed before the fixture opens its database.
+struct WithFaultyDisk {
+    test::FaultyDisk disk;
+};
+struct ShopFaultTest : WithFaultyDisk, testing::SessionFixture {};
+
+// A full disk refuses a purchase out loud and keeps an approved mint in the wallet until the
+// store can book it; neither a tick nor the connection's end throws, and nothing is half done.
+TEST_F(ShopFaultTest, AFullDiskLosesNoPointAndNoConsent) {
+    TestClient c(ctx, 1);
+    login(c, "alice");
+    const int64_t id = *c.session.account_id();
+    const int64_t index =
+        decoded<PTSHOP_INVEN_LIST_RESULT>(ask(c, buy(1100)).at(2), 182).items[0].nInven_Index;
+    auto opened = decoded<PTNFT_ITEM_MINT_QR_RESULT>(ask(c, mint(index)).at(0), 184);
+    ASSERT_EQ(opened.nResult, 1);
+    ASSERT_TRUE(wallet.approve(pending(wallet).at(0)["id"].get<int64_t>(), std::nullopt));
+
+    disk.set_full(true);
+    auto got = ask(c, buy(1100));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(decoded<PTSHOP_GOODS_BUY_RESULT>(got[0], 181).nResult, 2);
+    PTNFT_CHECK_MINT_QR_REQ check;
+    check.szTradeID = opened.szTradeID;
+    EXPECT_TRUE(ask(c, check).empty());
+    c.session.on_tick(c.now);
+    EXPECT_EQ(c.take().size(), 1u);  // the keepalive alone
+    EXPECT_EQ(wallet.outcome(text(opened.szTradeID)), WalletSimulator::Outcome::Approved);
+
+    disk.set_full(false);
+    got = ask(c, check);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(decoded<PTNFT_CHECK_MINT_QR_RESULT>(got[0], 185).nResult, 1);
+    EXPECT_EQ(shop.store().nfts(id).size(), 1u);
+    EXPECT_EQ(store.find(id)->points, 40'000);
+
+    // An approval that comes while the disk is full and the connection goes: dropped, told.
+    const int64_t token = shop.store().nfts(id).at(0).token_id;
+    ASSERT_EQ(decoded<PTNFT_BURN_QR_RESULT>(ask(c, burn(token)).at(0), 187).nResult, 1);
+    ASSERT_TRUE(wallet.approve(pending(wallet).at(0)["id"].get<int64_t>(), std::nullopt));
+    disk.set_full(true);
+    c.session.on_closed();
+    disk.set_full(false);
+    EXPECT_EQ(log.count("dropped unbooked"), 1);
+    EXPECT_EQ(wallet.outcome(std::to_string(token)), std::nullopt);
+    EXPECT_EQ(shop.store().nfts(id).size(), 1u);
+    EXPECT_TRUE(store.audit().empty());
     EXPECT_TRUE(shop.store().audit().problems.empty());
 }
 
