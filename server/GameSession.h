@@ -88,9 +88,9 @@ class GameSession {
     void close(int code, const std::string& why);
 
     // Whether the connection may send one more request that writes to the store now (a bet, a
-    // cancel, an option save, a login request): at most limits.writes_per_second on average and
-    // limits.write_burst at once. Every handler of such a request asks first and refuses as its
-    // answer says when the answer is no.
+    // cancel, an option save, a login request, a purchase, a skin use, a mint, a burn): at most
+    // limits.writes_per_second on average and limits.write_burst at once. Every handler of such a
+    // request asks first and refuses as its answer says when the answer is no.
     bool take_store_write();
 
     uint64_t id() const { return id_; }

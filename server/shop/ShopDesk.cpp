@@ -19,6 +19,8 @@ namespace shop_desk {
 // The hash fields hold 50 bytes: the first 48 of SHA-256's 64 hex digits, 192 bits.
 constexpr size_t kHashDigits = 48;
 
+constexpr const char* kTooMany = "Too many requests at once. Try again.";
+
 std::string short_sha256(const std::string& text) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
@@ -98,7 +100,9 @@ const char* ShopDesk::buy(const PTSHOP_GOODS_BUY_REQ& req) {
     const Goods* goods = find_goods(ctx_.shop->goods(), req.nItemID);
     std::optional<BoughtItem> bought;
     const char* why = goods ? "points short or inventory full" : "no such goods";
-    if (goods) {
+    if (!session_.take_store_write()) {
+        why = "too many requests at once";
+    } else if (goods) {
         try {
             bought = store.buy(account_id_, *goods, ctx_.shop->now());
         } catch (const std::exception& e) {
@@ -145,8 +149,10 @@ const char* ShopDesk::use(const PTSHOP_SKIN_USE_REQ& req) {
     PTSHOP_SKIN_USE_RESULT res;
     res.nResult = 0;
     try {
-        res.nResult =
-            !minting && ctx_.shop->store().use(account_id_, index, ctx_.shop->now()) ? 1 : 0;
+        res.nResult = !minting && session_.take_store_write() &&
+                              ctx_.shop->store().use(account_id_, index, ctx_.shop->now())
+                          ? 1
+                          : 0;
     } catch (const std::exception& e) {
         spdlog::error("game connection {}: skin use failed: {}", session_.id(), e.what());
     }
@@ -209,6 +215,10 @@ const char* ShopDesk::mint(const PTNFT_ITEM_MINT_QR_REQ& req) {
         }
         return nullptr;
     };
+    // Each mint opens a request in the wallet.
+    if (!session_.take_store_write()) {
+        return refuse(shop_desk::kTooMany);
+    }
     auto item = store.inventory_item(account_id_, index, ctx_.shop->now());
     if (!item) {
         return refuse("This skin is not in your inventory.");
@@ -269,6 +279,9 @@ const char* ShopDesk::burn(const PTNFT_BURN_QR_REQ& req) {
         }
         return nullptr;
     };
+    if (!session_.take_store_write()) {
+        return refuse(shop_desk::kTooMany);
+    }
     auto held = store.nft(account_id_, token);
     if (!held) {
         return refuse("You do not hold this NFT.");

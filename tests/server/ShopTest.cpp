@@ -277,6 +277,45 @@ TEST_F(ShopTest, AnApprovalCountsWithoutItsPollAndAnExpiredOneChangesNothing) {
     EXPECT_TRUE(shop.store().audit().problems.empty());
 }
 
+// Purchases and skin uses write to the store, mints and burns open requests in the wallet: past
+// the connection's budget each is refused as its answer says, and nothing changes until time
+// fills the budget again.
+TEST_F(ShopTest, ShopRequestsPastTheWriteBudgetChangeNothing) {
+    TestClient c(ctx, 1);
+    login(c, "alice");
+    const int64_t id = *c.session.account_id();
+    const int64_t a =
+        decoded<PTSHOP_INVEN_LIST_RESULT>(ask(c, buy(1100)).at(2), 182).items[0].nInven_Index;
+    const int64_t b =
+        decoded<PTSHOP_INVEN_LIST_RESULT>(ask(c, buy(1100)).at(2), 182).items[1].nInven_Index;
+    auto opened = decoded<PTNFT_ITEM_MINT_QR_RESULT>(ask(c, mint(a)).at(0), 184);
+    ASSERT_TRUE(wallet.approve(pending(wallet).at(0)["id"].get<int64_t>(), std::nullopt));
+    PTNFT_CHECK_MINT_QR_REQ check;
+    check.szTradeID = opened.szTradeID;
+    ASSERT_EQ(decoded<PTNFT_CHECK_MINT_QR_RESULT>(ask(c, check).at(0), 185).nResult, 1);
+    const int64_t token = shop.store().nfts(id).at(0).token_id;
+    for (int i = 0; i < ctx.settings.write_burst; ++i) {
+        ask(c, buy(999));  // goods nobody sells: refused in any case
+    }
+
+    EXPECT_EQ(decoded<PTSHOP_GOODS_BUY_RESULT>(ask(c, buy(1100)).at(0), 181).nResult, 2);
+    EXPECT_EQ(decoded<PTSHOP_SKIN_USE_RESULT>(ask(c, use(b)).at(0), 183).nResult, 0);
+    for (auto got : {ask(c, mint(b)).at(0), ask(c, burn(token)).at(0)}) {
+        // The mint and burn answers share their first fields; the text is at the end of each.
+        const auto message = got[0] == 184 ? decoded<PTNFT_ITEM_MINT_QR_RESULT>(got, 184).szErrMsg
+                                           : decoded<PTNFT_BURN_QR_RESULT>(got, 187).szErrMsg;
+        EXPECT_EQ(text(message), "Too many requests at once. Try again.") << int(got[0]);
+    }
+    EXPECT_EQ(store.find(id)->points, 30'000);
+    EXPECT_EQ(states(ask(c, inventory_request()).at(0)), (States{{b, 0}}));
+    EXPECT_EQ(shop.store().nfts(id).size(), 1u);
+    EXPECT_TRUE(pending(wallet).empty());
+    EXPECT_EQ(c.session.stats().bodies_bad, 0u);
+
+    c.now += std::chrono::seconds(1);
+    EXPECT_EQ(decoded<PTNFT_ITEM_MINT_QR_RESULT>(ask(c, mint(b)).at(0), 184).nResult, 1);
+}
+
 // The disk installed before the fixture opens its database.
 struct WithFaultyDisk {
     test::FaultyDisk disk;
