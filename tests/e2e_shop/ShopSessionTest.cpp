@@ -15,6 +15,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/ControlClient.h"
+#include "support/LocalGame.h"
 #include "support/SourcePath.h"
 #include "support/TempDir.h"
 
@@ -77,21 +78,10 @@ TEST(ShopSession, BuyUseMintAndBurnASkinThroughTheWalletWithEveryPointAndItemAcc
     bac::test::TempDir temp("bac_e2e_shop");
     const fs::path dir = temp.path();
     const fs::path db = dir / "server.db";
-    ChildProcess server(
-        {bac::test::built_program("server/baccarat-server"), "--set",
-         "database.path=" + db.string(), "--set", "listen.game=127.0.0.1:0", "--set",
-         "listen.feeds=127.0.0.1:0", "--set", "listen.wallet=127.0.0.1:0", "--set",
-         "wallet.approval_delay_seconds=0", "--set", "events.attendance_points=0"},
-        (dir / "server.log").string());
+    ChildProcess server(bac::test::local_server_argv(db.string()), (dir / "server.log").string());
     const auto urls = bac::test::read_listeners(server);
     ASSERT_EQ(urls.size(), 3u) << "the server did not report its three listeners";
-    ControlClient c({bac::test::built_program("src/app/baccarat-client"), "--headless", "--control",
-                     "--assets", bac::test::source_path("assets/scene"), "--set",
-                     "endpoints.game_server=" + urls.url("game"), "--set",
-                     "endpoints.feed_origin=" + urls.url("feeds"), "--set",
-                     "endpoints.wallet_origin=" + urls.url("wallet"), "--set",
-                     "endpoints.qr_wallet_origin=" + urls.url("wallet")},
-                    (dir / "client.log").string());
+    ControlClient c(bac::test::local_client_argv(urls), (dir / "client.log").string());
     ASSERT_EQ(c.line().value("ready", false), true);
     const auto log = [&] { return c.process().log() + "\n--- server\n" + server.log(); };
 
