@@ -41,7 +41,11 @@ void ExchangeDesk::point_buy(GameSession& session, const PTPOINTBUY& req) {
         }
         res.nBalance = account->tokens;
         int64_t points = 0;
-        if (req.nAmountIn < 1 || __builtin_mul_overflow(req.nAmountIn, kPointsPerToken, &points) ||
+        // Each purchase opens a request in the wallet and a row in the store.
+        if (!session.take_store_write()) {
+            res.nResult = 0;
+            put_text(res.szMsg, kTooManyRequests);
+        } else if (req.nAmountIn < 1 || __builtin_mul_overflow(req.nAmountIn, kPointsPerToken, &points) ||
             points != req.nAmountOut) {
             res.nResult = 3;
             put_text(res.szMsg, "The amounts do not match the exchange rate.");
@@ -179,7 +183,10 @@ void ExchangeDesk::token_gain(GameSession& session, const PTTOKENGAIN& req) {
         res.nPoint = account->points;
         res.nBalance = account->tokens;
         const int64_t points = req.nAmountIn / kGainPointsFactor;
-        if (req.nAmountIn < kGainPointsFactor || req.nAmountIn % kGainPointsFactor != 0 ||
+        if (!session.take_store_write()) {
+            res.nResult = 0;
+            put_text(res.szMsg, kTooManyRequests);
+        } else if (req.nAmountIn < kGainPointsFactor || req.nAmountIn % kGainPointsFactor != 0 ||
             req.nAmountOut != points * kGainTokensFactor) {
             res.nResult = 3;
             put_text(res.szMsg, "The amounts do not match the exchange rate.");

@@ -27,6 +27,9 @@ void put_text(Text<N>& field, const std::string& text) {
     }
 }
 
+// The answer's text to a request past the connection's write budget.
+inline constexpr const char* kTooManyRequests = "Too many requests at once. Try again.";
+
 // 32 hexadecimal digits from OpenSSL's generator; throws when the system has no random bytes.
 std::string random_hex_id();
 // One random 64-bit value from the same generator.

@@ -156,6 +156,15 @@ int run(const bac::server::ServerSettings& loaded) {
             });
         });
         io.run();
+        // The coups between bet start and settlement would otherwise hold their bettors' stakes
+        // until the next start: give them back now, while the store is still open.
+        try {
+            if (int n = tables->coups().refund_unsettled(); n > 0) {
+                spdlog::info("refunded the stakes of {} coups in progress at the stop", n);
+            }
+        } catch (const std::exception& e) {
+            spdlog::warn("coups in progress stay open, the next start refunds them: {}", e.what());
+        }
     }
     tables.reset();
     shop.reset();

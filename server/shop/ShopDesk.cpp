@@ -19,8 +19,6 @@ namespace shop_desk {
 // The hash fields hold 50 bytes: the first 48 of SHA-256's 64 hex digits, 192 bits.
 constexpr size_t kHashDigits = 48;
 
-constexpr const char* kTooMany = "Too many requests at once. Try again.";
-
 std::string short_sha256(const std::string& text) {
     unsigned char md[EVP_MAX_MD_SIZE];
     unsigned len = 0;
@@ -217,7 +215,7 @@ const char* ShopDesk::mint(const PTNFT_ITEM_MINT_QR_REQ& req) {
     };
     // Each mint opens a request in the wallet.
     if (!session_.take_store_write()) {
-        return refuse(shop_desk::kTooMany);
+        return refuse(kTooManyRequests);
     }
     auto item = store.inventory_item(account_id_, index, ctx_.shop->now());
     if (!item) {
@@ -280,7 +278,7 @@ const char* ShopDesk::burn(const PTNFT_BURN_QR_REQ& req) {
         return nullptr;
     };
     if (!session_.take_store_write()) {
-        return refuse(shop_desk::kTooMany);
+        return refuse(kTooManyRequests);
     }
     auto held = store.nft(account_id_, token);
     if (!held) {

@@ -213,6 +213,34 @@ TEST_F(ExchangeTest, TokenGainTakesWholeTokensOfPointsTheAccountHolds) {
     EXPECT_EQ(audit(), std::vector<std::string>{});
 }
 
+// Both exchanges write to the store (and a purchase opens a wallet request): past the
+// connection's write budget each is answered 0 with the reason, nothing moves, and a second
+// later the budget lets them through again.
+TEST_F(ExchangeTest, ExchangesPastTheWriteBudgetMoveNothing) {
+    TestClient& c = player("ann");  // 10,000 BP, 500 KVT
+    constexpr int64_t kIn = ExchangeDesk::kGainPointsFactor;
+    constexpr int64_t kOut = ExchangeDesk::kGainTokensFactor;
+    for (int i = 0; i < ctx->settings.write_burst; ++i) {
+        gain(c, 0, 0);  // off the factors: refused in any case
+    }
+    auto bought = buy(c, 1, 100);
+    EXPECT_EQ(bought.nResult, 0);
+    EXPECT_EQ(text_of(bought.szMsg), "Too many requests at once. Try again.");
+    EXPECT_TRUE(text_of(bought.szTradeID).empty());
+    auto gained = gain(c, 100 * kIn, 100 * kOut);
+    EXPECT_EQ(gained.nResult, 0);
+    EXPECT_EQ(text_of(gained.szMsg), "Too many requests at once. Try again.");
+    EXPECT_EQ(std::tie(gained.nPoint, gained.nBalance),
+              std::make_tuple(int64_t{10'000}, int64_t{500}));
+    EXPECT_EQ(wallet.pending_count(), 0u);
+    EXPECT_EQ(c.session.stats().bodies_bad, 0u);
+
+    c.now += std::chrono::seconds(1);
+    EXPECT_EQ(buy(c, 1, 100).nResult, 1);
+    EXPECT_EQ(gain(c, 100 * kIn, 100 * kOut).nResult, 1);
+    EXPECT_EQ(audit(), std::vector<std::string>{});
+}
+
 TEST_F(ExchangeTest, TheAuditCatchesEveryTokenAndPointThatMovedOutsideItsExchange) {
     TestClient& c = player("ann");
     const std::string trade = text_of(buy(c, 50, 5'000).szTradeID);

@@ -64,7 +64,12 @@ class ServerProcess : public test::ChildProcess {
 
 using test::run_program;
 
-TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
+// SIGKILL leaves the coup in progress open for the next start to refund; a clean stop (SIGTERM)
+// refunds it before it exits.
+class StopInTheDeal : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopInTheDeal, StakesOfTheCoupInProgressAreRefunded) {
+    const int sig = GetParam();
     test::TempDir dir("bac-server-test");
     const std::string db = dir.file("k.db");
     auto factory = net::make_websocket_factory();
@@ -96,7 +101,7 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     }
     ASSERT_TRUE(all_in_deal());
     EXPECT_EQ(stats.refused, 0u);
-    server->stop(SIGKILL);
+    server->stop(sig);
     server.reset();
     struct Owed {
         std::string name;
@@ -112,7 +117,9 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
     {
         AccountStore store(db);
         for (const auto& o : owed) {
-            EXPECT_EQ(store.login(o.name, 0).points, o.after_stakes) << o.name;
+            EXPECT_EQ(store.login(o.name, 0).points,
+                      sig == SIGKILL ? o.after_stakes : o.before_stakes)
+                << o.name;
         }
     }
     server = std::make_unique<ServerProcess>(db);
@@ -128,6 +135,11 @@ TEST(KillRestart, StakesOfTheCoupInProgressAreRefunded) {
 
     EXPECT_EQ(run_program({program(), "audit", "--db", db}), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(KillRestart, StopInTheDeal, ::testing::Values(SIGKILL, SIGTERM),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGKILL ? "Kill" : "CleanStop");
+                         });
 
 // The load generator's own program, briefly: every player logs in, sits, bets and is answered;
 // the store stays consistent and the event rankings equal those of the recalled coups.
