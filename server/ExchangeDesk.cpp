@@ -45,8 +45,9 @@ void ExchangeDesk::point_buy(GameSession& session, const PTPOINTBUY& req) {
         if (!session.take_store_write()) {
             res.nResult = 0;
             put_text(res.szMsg, kTooManyRequests);
-        } else if (req.nAmountIn < 1 || __builtin_mul_overflow(req.nAmountIn, kPointsPerToken, &points) ||
-            points != req.nAmountOut) {
+        } else if (req.nAmountIn < 1 ||
+                   __builtin_mul_overflow(req.nAmountIn, kPointsPerToken, &points) ||
+                   points != req.nAmountOut) {
             res.nResult = 3;
             put_text(res.szMsg, "The amounts do not match the exchange rate.");
         } else if (req.nAmountIn > account->tokens) {
@@ -187,7 +188,7 @@ void ExchangeDesk::token_gain(GameSession& session, const PTTOKENGAIN& req) {
             res.nResult = 0;
             put_text(res.szMsg, kTooManyRequests);
         } else if (req.nAmountIn < kGainPointsFactor || req.nAmountIn % kGainPointsFactor != 0 ||
-            req.nAmountOut != points * kGainTokensFactor) {
+                   req.nAmountOut != points * kGainTokensFactor) {
             res.nResult = 3;
             put_text(res.szMsg, "The amounts do not match the exchange rate.");
         } else if (points % kPointsPerToken != 0) {
