@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "server/PeerLimits.h"
+
 namespace bac::server {
 
 namespace {
@@ -55,13 +57,18 @@ void WalCheckpointer::run() {
     try {
         SQLite::Database db(path_, SQLite::OPEN_READWRITE);
         db.setBusyTimeout(1000);
+        // A full disk fails every checkpoint until it frees: said once per interval, counted.
+        EveryInterval failures(std::chrono::seconds(10));
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, kPeriod, [this] { return stopping_; })) {
             lock.unlock();
             try {
                 db.exec("PRAGMA wal_checkpoint(PASSIVE)");
             } catch (const std::exception& e) {
-                spdlog::warn("WAL checkpoint: {}", e.what());
+                if (auto n = failures.note(std::chrono::steady_clock::now())) {
+                    spdlog::warn("WAL checkpoint: {} ({} failed since the last such line)",
+                                 e.what(), n);
+                }
             }
             lock.lock();
         }
