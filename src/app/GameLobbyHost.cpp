@@ -48,6 +48,11 @@ void GameLobbyHost::leave_room() {
         room->OnClickLeave(nullptr);
 }
 
+bool GameLobbyHost::close_room_panel() {
+    BRoom* room = room_of(m_game.get());
+    return room && room->ClosePanel();
+}
+
 std::string GameLobbyHost::news_page() const {
     core::BBacaraGame* game = m_game.get();
     return game ? login::WalletLinkData::Inst(game->scene()).settings.news_page() : std::string();

@@ -22,6 +22,7 @@ class GameLobbyHost : public lobby::LobbyHost {
     bool room_shown() const override;
     bool room_has_bets() const override;
     void leave_room() override;
+    bool close_room_panel() override;
     std::string news_page() const override;
 
   private:

@@ -13,7 +13,7 @@ namespace bac::app {
 
 namespace {
 
-constexpr std::array<KeyBinding, 15> kKeys{{
+constexpr std::array<KeyBinding, 16> kKeys{{
     {"1", "PanelRoom/delChip1", "chip 100"},
     {"2", "PanelRoom/delChip2", "chip 500"},
     {"3", "PanelRoom/delChip3", "chip 1,000"},
@@ -28,10 +28,19 @@ constexpr std::array<KeyBinding, 15> kKeys{{
     {"d", "PanelRoom/delDouble", "double"},
     {"u", "PanelRoom/derUndo", "undo"},
     {"c", "PanelRoom/delClear", "clear"},
+    {"h", "PanelRoom/delBtnHistory", "history (again: close it)"},
     {"s", "PanelRoom/delBtnScoor", "scoreboard (again: close it)"},
 }};
 
-constexpr std::string_view kScoreboard = "PanelRoom/m_PanelScoor";
+// The panels whose own key closes them again: the key, the panel.
+struct PanelKey {
+    std::string_view key;
+    std::string_view panel;
+};
+constexpr std::array<PanelKey, 2> kPanelKeys{{
+    {"h", "PanelRoom/m_PanelHistory"},
+    {"s", "PanelRoom/m_PanelScoor"},
+}};
 
 platform::Node* find(platform::Scene& scene, std::string_view path) {
     return scene.find(path);
@@ -97,12 +106,12 @@ std::span<const KeyBinding> table_keys() {
 bool play_key(platform::Scene& scene, std::string_view key) {
     if (key == "f1")
         return toggle_overlay(scene);
-    // With the scoreboard open its own key closes it; nothing else reaches the table.
-    const bool scoreboard = shown(scene, kScoreboard);
-    if (key == "s" && scoreboard) {
-        platform::Node* close = find(scene, std::string(kScoreboard) + "/delClose");
-        return close && platform::Pointer::tap(*close);
-    }
+    // With a panel of the table open its own key closes it; nothing else reaches the table.
+    for (const PanelKey& p : kPanelKeys)
+        if (key == p.key && shown(scene, p.panel)) {
+            platform::Node* close = find(scene, std::string(p.panel) + "/delClose");
+            return close && platform::Pointer::tap(*close);
+        }
     if (modal_open(scene))
         return false;
     for (const KeyBinding& k : kKeys) {

@@ -17,11 +17,9 @@ namespace {
 
 constexpr int kAceHigh = 14;
 
-std::optional<std::string> card_name(int nCard, const std::array<std::string_view, 4>& suits,
-                                     std::string_view back) {
-    if (nCard <= 0 || nCard == CCardDefine::CARD_BACK_CODE) {
-        return std::string(back);
-    }
+// The rank index into g_strCardNum: the ace is 14 whether it comes as 1 or 14 (or 15); a rank
+// nibble of 0 gives 1, the name "heart1" such a code has always been given.
+int rank_index(int nCard) {
     int r = RankConverter::EXTRACT_NUM(nCard);
     if (r >= kAceHigh || r == 1) {
         r = kAceHigh;
@@ -29,12 +27,20 @@ std::optional<std::string> card_name(int nCard, const std::array<std::string_vie
     if (r < 1) {
         r = 1;
     }
+    return r;
+}
+
+std::optional<std::string> card_name(int nCard, const std::array<std::string_view, 4>& suits,
+                                     std::string_view back) {
+    if (nCard <= 0 || nCard == CCardDefine::CARD_BACK_CODE) {
+        return std::string(back);
+    }
     const int s = RankConverter::EXTRACT_TYPE(nCard);
     if (s >= static_cast<int>(suits.size())) {
         return std::nullopt;
     }
     std::string name(suits[static_cast<size_t>(s)]);
-    name += CCardDefine::g_strCardNum[static_cast<size_t>(r)];
+    name += CCardDefine::g_strCardNum[static_cast<size_t>(rank_index(nCard))];
     return name;
 }
 
@@ -61,6 +67,18 @@ int string_to_card(std::string_view text, const std::array<std::string_view, 4>&
 }
 
 }  // namespace
+
+std::optional<CCardDefine::Face> CCardDefine::ConvertCardToFace(int nCard) {
+    if (nCard <= 0 || nCard == CARD_BACK_CODE) {
+        return std::nullopt;
+    }
+    const int suit = RankConverter::EXTRACT_TYPE(nCard);
+    const int rank = RankConverter::EXTRACT_NUM(nCard);
+    if (suit >= static_cast<int>(g_strCardType2.size()) || rank < 1 || rank > kAceHigh) {
+        return std::nullopt;
+    }
+    return Face{g_strCardNum[static_cast<size_t>(rank_index(nCard))], suit};
+}
 
 std::optional<std::string> CCardDefine::ConvertCardToCardName2(int nCard) {
     return card_name(nCard, g_strCardType2, "back");

@@ -20,6 +20,15 @@ class CCardDefine {
     static const std::array<std::string_view, 15> g_strCardNum;
     static const std::array<std::string_view, 15> g_szCardNum;
 
+    // A card's face as a person reads it: the rank text ("A", "2" ... "10", "J", "Q", "K") and
+    // the suit (0 clover, 1 heart, 2 diamond, 3 spade). nullopt for no card (0 or less, the
+    // back), a rank nibble of 0 or 15 and a suit nibble of 4-15.
+    struct Face {
+        std::string_view rank;
+        int suit = 0;
+    };
+    static std::optional<Face> ConvertCardToFace(int nCard);
+
     // nullopt for a suit nibble of 4-15, which names no suit.
     static std::optional<std::string> ConvertCardToCardName2(int nCard);
     static std::optional<std::string> ConvertCardToCardName(int nCard);

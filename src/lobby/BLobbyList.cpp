@@ -184,6 +184,9 @@ void BLobbyList::OnBackKey() {
 
 void BLobbyList::Doescape() {
     if (m_host && m_host->room_shown()) {
+        if (m_host->close_room_panel()) {
+            return;
+        }
         if (!m_host->room_has_bets()) {
             m_host->leave_room();
         }

@@ -23,6 +23,9 @@ class LobbyHost {
     virtual bool room_has_bets() const = 0;
     // BRoom.OnClickLeave.
     virtual void leave_room() = 0;
+    // The back key at the table first closes a panel open over it (the history, the
+    // scoreboard); true when it closed one, and the table stays.
+    virtual bool close_room_panel() { return false; }
     // The game's news page (the website origin's "/news/list.vexa"), which the exit question's OK
     // opens where the program does not quit.
     virtual std::string news_page() const = 0;

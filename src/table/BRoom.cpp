@@ -41,8 +41,8 @@ BRoom* BRoom::Find(platform::Scene& scene) {
 const platform::FieldTable& BRoom::field_table() {
     using platform::field;
     static const platform::FieldTable table{
-        BAC_FIELDS(BRoom, m_ResultUserList, m_PanelScoor, delBtnScoor, delTestStart, delEventDlg,
-                   delBtnSet),
+        BAC_FIELDS(BRoom, m_ResultUserList, m_PanelScoor, m_PanelHistory, delBtnScoor,
+                   delBtnHistory, delTestStart, delEventDlg, delBtnSet),
         field<&BRoom::delChip, 0>("delChip1"),
         field<&BRoom::delChip, 1>("delChip2"),
         field<&BRoom::delChip, 2>("delChip3"),
@@ -64,6 +64,7 @@ void BRoom::describe(nlohmann::json& out) const {
 
 void BRoom::awake() {
     bind(delBtnScoor, &BRoom::InClickScoor);
+    bind(delBtnHistory, &BRoom::OnClickHistory);
     bind(delTestStart, &BRoom::OnClickTestStart);
     bind(delEventDlg, &BRoom::OnClickEventDlg);
     bind(delLeave, &BRoom::OnClickLeave);
@@ -141,6 +142,9 @@ void BRoom::PlayNum(int iID) {
 
 void BRoom::SetTableNo(int iNo) {
     m_iTableNo = iNo;
+    // A new seat: the history starts with its first coup.
+    m_CoupHistory.Clear();
+    history_changed();
     UpdateBottomInfo();
     ClearMySaveBetMoney();
 }
@@ -228,6 +232,8 @@ void BRoom::SetRoomHistory(const PTGAME_HISTORY& history) {
     }
     // Damaged bytes show as replacement characters; the road parser then refuses the text and
     // the scoreboards keep what they showed.
+    m_CoupHistory.Round(history.byRound);
+    history_changed();
     m_strHistory = DataManager::ByteToString_Euckr_lossy(history.szScoreBoard);
     if (historyM)
         historyM->SetHistory(m_strHistory);
@@ -244,11 +250,15 @@ void BRoom::SetRoomHistory(const PTGAME_HISTORY& history) {
 // --- Phases --------------------------------------------------------------------------------
 
 void BRoom::SetRoomShuffle() {
+    m_CoupHistory.NewShoe();
     EffectPlay(ui::sound::kEffectShuffle);
     ShowRoomState("Shuffle the card", 5);
 }
 
 void BRoom::SetRoomBetStart(float iRemainTime) {
+    // A coup whose settlement never came takes none from this round.
+    m_CoupHistory.Close();
+    history_changed();
     ClearAllBetHistory();
     ChipsInit();
     if (roomTop)
@@ -299,6 +309,16 @@ void BRoom::SetRoomBetEnd() {
 
 void BRoom::SetRoomGamePlayStart(const PTGAME_PLAY_START& info) {
     m_PlayStart = info;
+    {
+        // The stakes of the coup are the server's totals after the last accepted bet or
+        // partial cancel, as the settlement reads them; none when no bet stands.
+        std::optional<table::Coup::Stakes> stakes;
+        const session::MyInfo& my = GetMyInfo();
+        if (!mapBetHistory.empty() && my.fMySaveBetMoney > 0)
+            stakes = my.nMySaveBetMoney;
+        m_CoupHistory.Begin(info, stakes);
+        history_changed();
+    }
     std::array<std::string, 6> names;
     for (std::size_t i = 0; i < names.size(); ++i)
         // A suit nibble outside the four suits is no card; it shows as the back.
@@ -328,6 +348,8 @@ void BRoom::GamePlayStart() {
 }
 
 void BRoom::SetRoomGameSettle() {
+    m_CoupHistory.Close();
+    history_changed();
     set_shown(delLeave, true);
     set_enabled(delRebet, false);
     set_enabled(delDouble, false);
@@ -370,6 +392,10 @@ void BRoom::OnClickLeave(Node*) {
 
 void BRoom::Leave() {
     SetRoomGameSettle();
+    m_CoupHistory.Clear();
+    if (m_PanelHistory)
+        m_PanelHistory->OnClickClose(nullptr);
+    history_changed();
     GetMyInfo().InitMyTotBetData();
     if (RoomHost* h = host())
         h->ShowRoom(false);
@@ -473,6 +499,32 @@ void BRoom::InClickScoor(Node*) {
         return;
     m_PanelScoor->node().set_active(true);
     m_PanelScoor->ShowScoorData();
+}
+
+void BRoom::OnClickHistory(Node*) {
+    if (!m_PanelHistory)
+        return;
+    if (m_PanelHistory->IsOpen())
+        m_PanelHistory->OnClickClose(nullptr);
+    else
+        m_PanelHistory->Show(m_CoupHistory);
+}
+
+bool BRoom::ClosePanel() {
+    if (m_PanelHistory && m_PanelHistory->IsOpen()) {
+        m_PanelHistory->OnClickClose(nullptr);
+        return true;
+    }
+    if (m_PanelScoor && m_PanelScoor->node().active_self()) {
+        m_PanelScoor->OnClickClose(nullptr);
+        return true;
+    }
+    return false;
+}
+
+void BRoom::history_changed() {
+    if (m_PanelHistory && m_PanelHistory->IsOpen())
+        m_PanelHistory->Fill(m_CoupHistory);
 }
 
 void BRoom::OnClickSet(Node*) {

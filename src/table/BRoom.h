@@ -26,9 +26,11 @@
 #include "session/BetHistoryInfo.h"
 #include "session/MyInfo.h"
 #include "table/BCountDown.h"
+#include "table/BPanelHistory.h"
 #include "table/BPanelScoor.h"
 #include "table/BRoomTop.h"
 #include "table/BSaveBetSpriteHistory.h"
+#include "table/CoupHistory.h"
 #include "table/RoomHost.h"
 #include "transport/CMarshal.h"
 #include "ui/PopupBase.h"
@@ -45,7 +47,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     // betting, chips and results are held as their objects.
     platform::Ref<platform::Node> m_ResultUserList;
     platform::Ref<BPanelScoor> m_PanelScoor;
-    platform::Ref<platform::Node> delBtnScoor, delTestStart, delEventDlg, delBtnSet;
+    platform::Ref<table::BPanelHistory> m_PanelHistory;
+    platform::Ref<platform::Node> delBtnScoor, delBtnHistory, delTestStart, delEventDlg, delBtnSet;
     std::array<platform::Ref<platform::Toggle>, 5> delChip;  // delChip1 … delChip5
     platform::Ref<platform::Node> delRebet, delDouble, delClear, derUndo;
     platform::Ref<platform::Node> m_BetZoneObj;
@@ -81,6 +84,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     std::map<int, session::BetHistoryInfo> mapBetHistory;
     bool m_bRebet = false;
     PTGAME_ROUND_WIN m_recvinfo{};
+    // The coups seen since the player sat down, for the history panel.
+    table::CoupHistory m_CoupHistory;
 
     // The table screen of a scene, or nullptr.
     static BRoom* Find(platform::Scene& scene);
@@ -131,6 +136,11 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     void MakeCardPanel();
     void GamePlayStart();
     void InClickScoor(platform::Node* obj);
+    // The history panel's button: opens it (or closes it when open); sends nothing.
+    void OnClickHistory(platform::Node* obj);
+    // The back key at the table closes the panel open over it (history or scoreboard) before
+    // it may leave the table; true when it closed one.
+    bool ClosePanel();
     void OnClickSet(platform::Node* obj);
     void OnClickTestStart(platform::Node* obj);
     void OnClickEventDlg(platform::Node* obj);
@@ -202,6 +212,8 @@ class BRoom : public platform::Cloneable<BRoom, platform::Behaviour>, public car
     void show_remain_cards(int count);
     platform::Node& round_parent();
     void destroy_card_panel();
+    // The history panel follows the coups while it is open.
+    void history_changed();
 
     RoomHost* host_ = nullptr;
     std::shared_ptr<RoomHost> owned_host_;

@@ -93,6 +93,8 @@ void BRoom::ShowSubPoint(int iCardPos) {
 
 void BRoom::ShowResult() {
     onShowResult();
+    m_CoupHistory.Reveal();
+    history_changed();
     InitBetSelectToggle(false);
     const auto& r = m_PlayStart.result;
     if (auto* m = money_label(LabelResultMoney)) {
@@ -161,6 +163,8 @@ void BRoom::recvResultUserList(const PTGAME_ROUND_WIN& info) {
 
 void BRoom::BetResult(const PTGAME_PLAY_FINAL_BETRESULT& info) {
     GetMyInfo().fMyCurrentGameMoney = info.nPoint;
+    m_CoupHistory.Settled(info.nAlterPoint);
+    history_changed();
     // The stakes of the round are the server's totals after the last accepted bet or partial
     // cancel; with no bet standing (none placed, or all cleared) there are none.
     const std::int64_t staked = mapBetHistory.empty() ? 0 : GetMyInfo().fMySaveBetMoney;

@@ -11,6 +11,7 @@
 #include "table/BBetTotalResultPos.h"
 #include "table/BCountDown.h"
 #include "table/BGameResultUserList.h"
+#include "table/BPanelHistory.h"
 #include "table/BPanelScoor.h"
 #include "table/BResultMoneyLabel.h"
 #include "table/BResultShow.h"
@@ -23,7 +24,8 @@ namespace bac::table {
 void register_table_components(platform::ComponentRegistry& registry) {
     registry.add<BRoom, BCountDown, BRoomTop, BBetMoney, BSaveBetSpriteHistory, BPanelScoor,
                  BRoomCardMove, BMove, BChipAniManager, BChipItem, pathMove, DeleyEnable,
-                 BResultMoneyLabel, BResultShow, BGameResultUserList, BBetTotalResultPos>();
+                 BResultMoneyLabel, BResultShow, BGameResultUserList, BBetTotalResultPos,
+                 BPanelHistory>();
     // The chip toggles and the bet positions of the table scene carry their values as tags.
     registry.add<session::BIndexDefind>();
 }

@@ -105,5 +105,27 @@ TEST(CCardDefine, TextToCard) {
     EXPECT_EQ(CCardDefine::ConvertStringToCard2("하트10"), 0);
 }
 
+// The face a person reads; no face for the back, a rank nibble of 0 or 15 or a suit of 4-15.
+TEST(CCardDefine, FaceTextOfEveryKindOfCode) {
+    struct Case {
+        int code;
+        const char* rank;  // nullptr: no face
+        int suit;
+    };
+    const Case cases[] = {{0x11, "A", 1},     {0xE3, "A", 3},     {0x20, "2", 0},
+                          {0xA2, "10", 2},    {0xB3, "J", 3},     {0xD1, "K", 1},
+                          {0, nullptr, 0},    {-5, nullptr, 0},   {4096, nullptr, 0},
+                          {0x01, nullptr, 0}, {0xF1, nullptr, 0}, {0x14, nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto face = CCardDefine::ConvertCardToFace(c.code);
+        ASSERT_EQ(face.has_value(), c.rank != nullptr);
+        if (face) {
+            EXPECT_EQ(face->rank, c.rank);
+            EXPECT_EQ(face->suit, c.suit);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bac

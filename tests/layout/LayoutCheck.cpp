@@ -144,6 +144,17 @@ QuadBox box_of(const Quad& q) {
     return b;
 }
 
+// What shows of an item's box: all of it, or the part inside the scroll view that cuts it.
+Quad shown_box(const Shown& s) {
+    if (!s.clipped)
+        return s.box;
+    const QuadBox b = box_of(s.box);
+    const float x0 = std::max(b.x0, float(s.view.x)), y0 = std::max(b.y0, float(s.view.y));
+    const float x1 = std::max(x0, std::min(b.x1, float(s.view.x + s.view.w)));
+    const float y1 = std::max(y0, std::min(b.y1, float(s.view.y + s.view.h)));
+    return Quad{SDL_FPoint{x0, y0}, SDL_FPoint{x1, y0}, SDL_FPoint{x1, y1}, SDL_FPoint{x0, y1}};
+}
+
 bool on_screen(const Quad& q) {
     return std::all_of(q.begin(), q.end(), [](SDL_FPoint p) {
         return p.x >= -kSlack && p.y >= -kSlack && p.x <= kScreenW + kSlack &&
@@ -270,7 +281,7 @@ std::vector<std::string> check_frame(const Frame& frame, const std::string& moda
             const Shown& t = all[seen[b]];  // drawn after s
             if (layered(s.node) || layered(t.node) || s.node == t.node)
                 continue;
-            if (!overlap(s.box, t.box))
+            if (!overlap(shown_box(s), shown_box(t)))
                 continue;
             auto report = [&](const char* how) {
                 out.push_back(

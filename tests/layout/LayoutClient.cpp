@@ -13,6 +13,7 @@
 #include "core/BBacaraGame.h"
 #include "login/WalletLinkData.h"
 #include "platform/Scene.h"
+#include "platform/ScrollView.h"
 #include "platform/TextInput.h"
 #include "platform/sdl/InputRouter.h"
 #include "platform/sdl/SceneRenderer.h"
@@ -653,7 +654,66 @@ std::vector<ClientState> client_states() {
                      c.serve(none);
                      c.frames(1.5);
                  }});
+    // The history after twelve coups: the two played above and ten more, settled without
+    // their deals, with stakes and returns of a high-limit table, a coup not bet on, ties and
+    // pairs; more rows than the panel shows.
+    s.push_back({"table-history", "PanelRoom/m_PanelHistory", [](LayoutClient& c) {
+                     c.frames(4);
+                     PTGAME_PLAY_SETTLE settle;
+                     settle.byTableNo = kTable;
+                     c.serve(settle);
+                     c.serve(history(44, 3));
+                     for (int i = 0; i < 10; ++i) {
+                         bet_start(c);
+                         if (i % 4 != 3) {
+                             PTGAME_BET_RESULT bet;
+                             bet.byTableNo = kTable;
+                             bet.nResult = 1;
+                             bet.nPoint = 1'000'000'000;
+                             bet.nBetData = {0, 0, 0, 12'345'678, 0};
+                             bet.nMyTotBetData = {100'000, 0, 1'000'000, 12'345'678, 100'000};
+                             c.serve(bet);
+                         }
+                         PTGAME_PLAY_BET_END end;
+                         end.byTableNo = kTable;
+                         c.serve(end);
+                         PTGAME_PLAY_START p;
+                         p.byTableNo = kTable;
+                         p.sRemainCard = uint16_t(280 - i * 5);
+                         const bool tie = i % 3 == 1;
+                         p.cardInfo = {uint8_t(i % 2 ? card(10, 1) : 0),
+                                       uint8_t(card(1 + i, 2)),
+                                       uint8_t(card(13, 3)),
+                                       uint8_t(card(12, 0)),
+                                       uint8_t(card(1 + i, 1)),
+                                       uint8_t(i % 2 ? card(9, 3) : 0)};
+                         p.byPlayerLastPoint = uint8_t((1 + i) % 10);
+                         p.byBankerLastPoint = uint8_t(tie ? (1 + i) % 10 : (2 + i) % 10);
+                         p.result = {uint8_t(i % 5 == 0), uint8_t(!tie && i % 2), uint8_t(tie),
+                                     uint8_t(!tie && i % 2 == 0), uint8_t(i % 3 == 0)};
+                         c.serve(p);
+                         if (i % 4 != 3) {
+                             PTGAME_PLAY_FINAL_BETRESULT fin;
+                             fin.byTableNo = kTable;
+                             fin.nAlterPoint = i % 2 ? 0 : 98'765'432;
+                             fin.nPoint = 1'000'000'000;
+                             c.serve(fin);
+                         }
+                         c.serve(settle);
+                         c.serve(history(45 + i, 4 + unsigned(i)));
+                     }
+                     c.tap("PanelRoom/delBtnHistory");
+                     c.frames(0.3);
+                 }});
+    // Scrolled past its end, the list stops at its oldest coup.
+    s.push_back({"table-history-end", "PanelRoom/m_PanelHistory", [](LayoutClient& c) {
+                     auto* view =
+                         c.env.at("PanelRoom/m_PanelHistory/mScrool").get<platform::ScrollView>();
+                     view->set_offset({0, 5000, 0});
+                     c.frames(0.1);
+                 }});
     s.push_back({"disconnect", "PanelPopupM/Disconnect", [](LayoutClient& c) {
+                     c.tap("PanelRoom/m_PanelHistory/delClose");
                      c.frames(4.5);
                      c.ws->close_from_peer(1006);
                      c.frames(0.7);

@@ -78,14 +78,24 @@ TEST_F(Keyboard, EachKeyTouchesItsControl) {
         press(chips[i]);
         EXPECT_TRUE(env.at(chip.c_str()).get<Toggle>()->is_on()) << chip;
     }
-    // S opens the scoreboard; while it is open the table takes no key, S closes it
-    press(SDLK_s);
-    ASSERT_TRUE(shown("PanelRoom/m_PanelScoor"));
-    touched.clear();
-    press(SDLK_p);
-    EXPECT_TRUE(touched.empty());
-    press(SDLK_s);
-    EXPECT_FALSE(shown("PanelRoom/m_PanelScoor"));
+    // S opens the scoreboard and H the history; while one is open the table takes no key, nor
+    // does the other panel, and its own key closes it
+    const std::pair<SDL_Keycode, const char*> panels[] = {{SDLK_s, "PanelRoom/m_PanelScoor"},
+                                                          {SDLK_h, "PanelRoom/m_PanelHistory"}};
+    for (const auto& [key, panel] : panels) {
+        press(key);
+        ASSERT_TRUE(shown(panel)) << panel;
+        touched.clear();
+        press(SDLK_p);
+        EXPECT_TRUE(touched.empty()) << panel;
+        for (const auto& [other_key, other] : panels)
+            if (other_key != key) {
+                press(other_key);
+                EXPECT_FALSE(shown(other)) << panel;
+            }
+        press(key);
+        EXPECT_FALSE(shown(panel)) << panel;
+    }
 }
 
 TEST_F(Keyboard, CoveredHiddenOrDisabledControlsTakeNoKey) {

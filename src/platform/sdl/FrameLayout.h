@@ -21,8 +21,11 @@ struct LayoutItem {
     // Text: its box (where its lines were drawn when the label has none).
     ScreenQuad box{};
     bool has_box = false;
-    bool cut = false;      // Text: shortened with an ellipsis
-    bool clipped = false;  // Text: cut by the edge of the scroll view it lies in
+    bool cut = false;  // Text: shortened with an ellipsis
+    // Text, Picture: cut by the edge of the scroll view it lies in, which shows it only within
+    // `view`.
+    bool clipped = false;
+    SDL_Rect view{};
     std::string text;
     float alpha = 1;        // Picture: as drawn
     bool covering = false;  // Picture: opaque all over but maybe its rounded edge

@@ -386,12 +386,15 @@ void SceneWalk::sprite(const Node& node, const Walk& walk, const std::string& na
     const ScreenQuad q = quad(node, walk, cx, cy, w, h);
     textured(textures_.page(e.page), TextureCache::page_id(e.page), SpriteCatalogue::kPageSize,
              SpriteCatalogue::kPageSize, {e.x, e.y, e.w, e.h}, q, c, textures_.is_opaque(e), &e);
-    if (layout_ && c.a > 0 && seen(q, walk) != Seen::None) {
+    const Seen part = layout_ && c.a > 0 ? seen(q, walk) : Seen::None;
+    if (part != Seen::None) {
         LayoutItem item;
         item.kind = LayoutItem::Kind::Picture;
         item.node = &node;
         item.quad = q;
         item.box = q;
+        item.clipped = part == Seen::Part;
+        item.view = walk.clip;
         item.alpha = std::clamp(c.a, 0.0f, 1.0f);
         item.covering = item.alpha >= 0.95f && textures_.is_opaque_inside(e);
         layout_->push_back(std::move(item));
@@ -450,6 +453,7 @@ void SceneWalk::draw_label(const Node& node, const Label& label, const Walk& wal
     if (part == Seen::None)
         return;
     item.clipped = part == Seen::Part;
+    item.view = walk.clip;
     item.has_box = bw > 0;
     item.box = item.has_box ? quad(node, walk, 0, 0, bw,
                                    label.height() > 0 ? label.height()
