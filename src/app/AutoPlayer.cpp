@@ -45,9 +45,11 @@ constexpr std::array<Stake, 4> kBankerSide = {{{"delPPare", "Player pair", 2},
 constexpr std::array<std::pair<const char*, const char*>, 3> kWinners = {
     {{"spriteWinPlayer", "Player"}, {"spriteWinBanker", "Banker"}, {"spriteTie", "Tie"}}};
 // The states at the table a session sets out to see; then the server may close.
-constexpr std::array<const char*, 8> kTableStates = {
-    "table-betting", "settings-table", "scoreboard",  "event",
-    "deal",          "result-win",     "result-loss", "winners"};
+constexpr std::array<const char*, 9> kTableStates = {
+    "table-betting", "settings-table", "scoreboard", "event",        "deal",
+    "result-win",    "result-loss",    "winners",    "table-history"};
+// The history panel is opened once this many coups have been played, so that it lists some.
+constexpr int kHistoryAfterCoups = 3;
 // What the exchange step buys and sells: WIN coins for points, then points back.
 constexpr const char* kBuyCoins = "100";
 constexpr const char* kSellPoints = "5000";
@@ -86,6 +88,8 @@ std::string state_of(const std::string& screen, bool at_table) {
         return "message";
     if (screen == "settings")
         return at_table ? "settings-table" : "settings-lobby";
+    if (screen == "history")
+        return "table-history";
     return screen;
 }
 
@@ -94,6 +98,8 @@ std::string root_of(const std::string& screen) {
         return "PanelSet";
     if (screen == "scoreboard")
         return "PanelRoom/m_PanelScoor";
+    if (screen == "history")
+        return "PanelRoom/m_PanelHistory";
     if (screen == "exchange")
         return "PanelChange";
     if (screen == "event")
@@ -208,8 +214,8 @@ std::string AutoPlayer::look() {
     for (const char* p : kPopups)
         if (active(std::string("PanelPopupM/") + p))
             return std::string("popup ") + p;
-    for (const char* screen :
-         {"settings", "scoreboard", "exchange", "event", "qr", "shop", "table", "login", "lobby"})
+    for (const char* screen : {"settings", "scoreboard", "history", "exchange", "event", "qr",
+                               "shop", "table", "login", "lobby"})
         if (active(root_of(screen)))
             return screen;
     return "none";
@@ -238,6 +244,13 @@ void AutoPlayer::scoreboard_step() {
     }
     capture("scoreboard-ask");
     tap("PanelRoom/m_PanelScoor/delClose");
+}
+
+void AutoPlayer::history_step() {
+    // Saved as "table-history" when the screen was reported; one line with what it lists.
+    const json r = send({{"cmd", "get"}, {"path", "PanelRoom/m_PanelHistory/labelCount"}});
+    event(fmt::format("history: {}", r.value("text", std::string("?"))));
+    tap("PanelRoom/m_PanelHistory/delClose");
 }
 
 bool AutoPlayer::captured(const std::string& state) const {
@@ -367,6 +380,8 @@ bool AutoPlayer::step(double now) {
         tap("PanelSet/delClose");
     else if (shown_ == "scoreboard")
         scoreboard_step();
+    else if (shown_ == "history")
+        history_step();
     else if (shown_ == "exchange")
         exchange_step();
     else if (shown_ == "event")
@@ -912,6 +927,9 @@ void AutoPlayer::betting_step() {
     } else if (!captured("event")) {
         event("tap EVENT");
         tap("PanelRoom/delEventDlg");
+    } else if (!captured("table-history") && rounds_ > kHistoryAfterCoups) {
+        event("tap HISTORY");
+        tap("PanelRoom/delBtnHistory");
     }
 }
 

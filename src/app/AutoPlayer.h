@@ -75,6 +75,8 @@ class AutoPlayer {
     // Once: "Banker next", its blinking cells saved as "scoreboard-ask"; then the panel closes.
     void scoreboard_step();
     bool asked_ = false;
+    // The history panel, saved as "table-history" once a few coups are listed: its line, close.
+    void history_step();
     void exchange_answer();
     // A ticker message crossing the strip of "LobbyList" or "PanelRoom": its picture, once.
     void ticker_capture(const std::string& screen_root, const char* state);
