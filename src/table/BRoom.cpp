@@ -142,9 +142,10 @@ void BRoom::PlayNum(int iID) {
 
 void BRoom::SetTableNo(int iNo) {
     m_iTableNo = iNo;
-    // A new seat: the history starts with its first coup.
+    // A new seat: the history starts with its first coup, and the table shows first.
     m_CoupHistory.Clear();
-    history_changed();
+    if (m_PanelHistory)
+        m_PanelHistory->OnClickClose(nullptr);
     UpdateBottomInfo();
     ClearMySaveBetMoney();
 }
@@ -395,7 +396,6 @@ void BRoom::Leave() {
     m_CoupHistory.Clear();
     if (m_PanelHistory)
         m_PanelHistory->OnClickClose(nullptr);
-    history_changed();
     GetMyInfo().InitMyTotBetData();
     if (RoomHost* h = host())
         h->ShowRoom(false);

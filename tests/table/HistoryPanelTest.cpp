@@ -10,6 +10,7 @@
 #include "platform/Label.h"
 #include "platform/Pointer.h"
 #include "platform/ScrollView.h"
+#include "support/ClientScene.h"
 #include "table/BPanelHistory.h"
 #include "table/BRoom.h"
 
@@ -26,10 +27,7 @@ int card(int rank, int suit) {
 struct Table : test::Client {
     Table() : test::Client(WithTable{}) {
         handshake();
-        PTTABLE_IN_RESULT in;
-        in.byTableNo = kTable;
-        in.nResult = 1;
-        serve(in);
+        serve(test::seated(kTable));
         PTGAME_STATE st;
         st.byTableNo = kTable;
         st.byCommissionType = 1;
@@ -45,12 +43,12 @@ struct Table : test::Client {
         h.byRound = std::uint8_t(round);
         serve(h);
     }
-    // One coup: betting (with the server's confirmation of `stakes`, if any), the cards, the
-    // player's settlement (`returned`, if the player bet) and the table's, then the history.
-    // `cleared`: the player cleared the bets again before betting closed.
-    void coup(int round, std::array<std::uint8_t, 6> cards, int player, int banker,
+    // A coup up to its cards: betting (with the server's confirmation of `stakes`, if any) and
+    // the play start, which begins the deal. `cleared`: the player cleared the bets again before
+    // betting closed. True when a bet stands.
+    bool deal(std::array<std::uint8_t, 6> cards, int player, int banker,
               std::array<std::uint8_t, 5> result, std::array<std::int64_t, 5> stakes = {},
-              std::int64_t returned = 0, bool cleared = false) {
+              bool cleared = false) {
         PTGAME_PLAY_BET_START start;
         start.byTableNo = kTable;
         start.sRemainTime = 10000;
@@ -85,6 +83,11 @@ struct Table : test::Client {
         p.byBankerLastPoint = std::uint8_t(banker);
         p.result = result;
         serve(p);
+        return bet;
+    }
+    // The rest of it: the player's settlement (`returned`, if the player bet) and the table's,
+    // then the history.
+    void settle(int round, bool bet, std::int64_t returned) {
         if (bet) {
             PTGAME_PLAY_FINAL_BETRESULT fin;
             fin.byTableNo = kTable;
@@ -92,10 +95,15 @@ struct Table : test::Client {
             fin.nPoint = 50000 + returned;
             serve(fin);
         }
-        PTGAME_PLAY_SETTLE settle;
-        settle.byTableNo = kTable;
-        serve(settle);
+        PTGAME_PLAY_SETTLE settled;
+        settled.byTableNo = kTable;
+        serve(settled);
         history(round);
+    }
+    void coup(int round, std::array<std::uint8_t, 6> cards, int player, int banker,
+              std::array<std::uint8_t, 5> result, std::array<std::int64_t, 5> stakes = {},
+              std::int64_t returned = 0, bool cleared = false) {
+        settle(round, deal(cards, player, banker, result, stakes, cleared), returned);
     }
     // A quick coup of no interest but its round: Banker wins, nobody of us bet.
     void filler(int round) {
@@ -246,25 +254,9 @@ TEST(HistoryPanel, ACoupIsListedOnlyOnceItsResultIsShown) {
     Table t;
     t.filler(42);
     ASSERT_TRUE(t.tap("PanelRoom/delBtnHistory"));
-    PTGAME_PLAY_BET_START start;
-    start.byTableNo = kTable;
-    start.sRemainTime = 10000;
-    t.serve(start);
-    PTGAME_PLAY_BET_END end;
-    end.byTableNo = kTable;
-    t.serve(end);
-    PTGAME_PLAY_START p;
-    p.byTableNo = kTable;
-    p.cardInfo = {0,
-                  std::uint8_t(card(9, 0)),
-                  std::uint8_t(card(13, 3)),
-                  std::uint8_t(card(2, 1)),
-                  std::uint8_t(card(3, 1)),
-                  0};
-    p.byPlayerLastPoint = 9;
-    p.byBankerLastPoint = 5;
-    p.result = {0, 1, 0, 0, 0};
-    t.serve(p);
+    t.deal({0, std::uint8_t(card(9, 0)), std::uint8_t(card(13, 3)), std::uint8_t(card(2, 1)),
+            std::uint8_t(card(3, 1)), 0},
+           9, 5, {0, 1, 0, 0, 0});
     int shown = 0;
     t.env.at("PanelRoom").get<BRoom>()->onShowResult.add([&] { ++shown; });
     // The squeeze is under way: the open panel does not tell its outcome.
@@ -298,10 +290,7 @@ TEST(HistoryPanel, TheBackKeyClosesItAndLeavingTheTableClearsIt) {
     out.byTableNo = kTable;
     out.nResult = 1;
     t.serve(out);
-    PTTABLE_IN_RESULT in;
-    in.byTableNo = kTable;
-    in.nResult = 1;
-    t.serve(in);
+    t.serve(test::seated(kTable));
     ASSERT_TRUE(t.tap("PanelRoom/delBtnHistory"));
     EXPECT_EQ(t.panel().RowCount(), 0);
     EXPECT_TRUE(t.env.at(std::string(kPanel) + "/labelEmpty").active_self());
