@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -241,6 +242,66 @@ void BM_TableFrameScaled(benchmark::State& state) {
     measure_frames(state, env, *window);
 }
 BENCHMARK(BM_TableFrameScaled)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The table screen with the history panel open over 100 coups instead of the scoreboard: still
+// (`scrolling` 0), or dragged by 6 px every frame across the whole list and back.
+void table_history_frames(benchmark::State& state, bool scrolling) {
+    HeadlessEnv env;
+    auto window = open_window(state, env);
+    if (!window)
+        return;
+    build_table_screen(env, *window);
+    auto* room = bac::BRoom::Find(env.scene);
+    room->m_PanelScoor->OnClickClose(nullptr);
+    auto* game = bac::core::BBacaraGame::Inst(env.scene);
+    auto serve = [&](const auto& rec) {
+        game->ReceiveChannelPacket(bac::CMarshal::getByteFromObject(rec));
+    };
+    for (int i = 0; i < 100; ++i) {
+        bac::PTGAME_PLAY_BET_END end;
+        end.byTableNo = 2;
+        serve(end);
+        bac::PTGAME_PLAY_START p;
+        p.byTableNo = 2;
+        p.cardInfo = {
+            std::uint8_t(i % 2 ? 0xA1 : 0),     std::uint8_t(0x12 + (i % 12 << 4)), 0xD3, 0xC0,
+            std::uint8_t(0x21 + (i % 11 << 4)), std::uint8_t(i % 3 ? 0x93 : 0)};
+        p.byPlayerLastPoint = std::uint8_t(i % 10);
+        p.byBankerLastPoint = std::uint8_t((i * 7) % 10);
+        p.result = {std::uint8_t(i % 5 == 0), std::uint8_t(i % 3 == 0), std::uint8_t(i % 3 == 1),
+                    std::uint8_t(i % 3 == 2), std::uint8_t(i % 7 == 0)};
+        serve(p);
+        bac::PTGAME_PLAY_SETTLE settle;
+        settle.byTableNo = 2;
+        serve(settle);
+        bac::PTGAME_HISTORY h;
+        h.byTableNo = 2;
+        h.byRound = std::uint8_t(i + 1);
+        serve(h);
+    }
+    env.step(1.0 / 60);
+    room->OnClickHistory(nullptr);
+    env.step(1.0 / 60);
+    auto* view = env.at("PanelRoom/m_PanelHistory/mScrool").get<bac::platform::ScrollView>();
+    const float most = 100 * 52 - view->height();
+    measure_frames(state, env, *window, [&](int i) {
+        if (!scrolling)
+            return;
+        // There and back: 6 px a frame over the whole list.
+        const float span = 2 * most, at = std::fmod(float(i) * 6, span);
+        view->set_offset({0, at < most ? at : span - at, 0});
+    });
+}
+
+void BM_TableHistoryFrame(benchmark::State& state) {
+    table_history_frames(state, false);
+}
+BENCHMARK(BM_TableHistoryFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_TableHistoryScrolling(benchmark::State& state) {
+    table_history_frames(state, true);
+}
+BENCHMARK(BM_TableHistoryScrolling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same screen while something moves in every frame: a betting countdown of 4 s with a
 // stake accepted (chips flying in) every half second, then the deal with its cards turning.

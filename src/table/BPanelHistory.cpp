@@ -95,9 +95,10 @@ bool BPanelHistory::IsOpen() const {
 
 void BPanelHistory::Show(const CoupHistory& history) {
     node().set_active(true);
-    Fill(history);
     if (mScrool)
         mScrool->reset_position();
+    Fill(history);
+    show_rows_in_sight();
 }
 
 void BPanelHistory::OnClickClose(Node*) {
@@ -115,16 +116,13 @@ void BPanelHistory::Fill(const CoupHistory& history) {
         Node* r = row(written);
         if (!r)
             break;
-        r->set_active(true);
         write_row(*r, coup);
         ++written;
     }
-    for (std::size_t i = written; i < rows_.size(); ++i)
-        if (rows_[i])
-            rows_[i]->set_active(false);
     shown_ = static_cast<int>(written);
     if (gTable)
         gTable->reposition();
+    show_rows_in_sight();
     if (labelEmpty)
         labelEmpty->node().set_active(written == 0);
     if (labelCount)
@@ -191,6 +189,23 @@ void BPanelHistory::write_row(Node& row, const Coup& coup) {
                          : kDim);
 }
 
+void BPanelHistory::show_rows_in_sight() {
+    // A hundred rows of a dozen texts and cards each cost the frame several milliseconds to
+    // walk, though at most eleven are in sight: the others are inactive (their cells stay).
+    const float cell = gTable ? gTable->cell_height() : 0;
+    const float top = mScrool ? mScrool->offset().y : 0;
+    const float bottom = top + (mScrool ? mScrool->height() : 0);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        Node* r = rows_[i].get();
+        if (!r)
+            continue;
+        const float y0 = static_cast<float>(i) * cell;
+        const bool in_sight = static_cast<int>(i) < shown_ && y0 < bottom && y0 + cell > top;
+        if (r->active_self() != in_sight)
+            r->set_active(in_sight);
+    }
+}
+
 void BPanelHistory::update(float) {
     // The list scrolls up and down only, and no further than its first and last rows.
     if (!mScrool || !gTable)
@@ -201,6 +216,7 @@ void BPanelHistory::update(float) {
     const platform::Vec3 kept{0, std::clamp(at.y, 0.0f, most), at.z};
     if (kept.x != at.x || kept.y != at.y)
         mScrool->set_offset(kept);
+    show_rows_in_sight();
 }
 
 }  // namespace bac::table

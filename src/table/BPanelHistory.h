@@ -42,6 +42,7 @@ class BPanelHistory : public platform::Cloneable<BPanelHistory, platform::Behavi
   private:
     platform::Node* row(std::size_t index);
     void write_row(platform::Node& row, const Coup& coup);
+    void show_rows_in_sight();
 
     std::vector<platform::Ref<platform::Node>> rows_;
     int shown_ = 0;

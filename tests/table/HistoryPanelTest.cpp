@@ -245,9 +245,14 @@ TEST(HistoryPanel, KeepsTheLastHundredCoupsNewestFirst) {
     t.env.step(1.0 / 60);
     EXPECT_EQ(view->offset().x, 0);
     EXPECT_EQ(view->offset().y, 100 * 52 - view->height());
+    // Only the rows in sight are drawn.
+    EXPECT_TRUE(t.row(100).active_self());
+    EXPECT_FALSE(t.row(1).active_self());
     view->set_offset({0, -500, 0});
     t.env.step(1.0 / 60);
     EXPECT_EQ(view->offset().y, 0);
+    EXPECT_TRUE(t.row(1).active_self());
+    EXPECT_FALSE(t.row(100).active_self());
 }
 
 TEST(HistoryPanel, ACoupIsListedOnlyOnceItsResultIsShown) {
