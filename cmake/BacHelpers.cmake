@@ -41,12 +41,14 @@ function(bac_test)
   add_dependencies(bac_check ${T_NAME})
 endfunction()
 
-# bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir] [RUNS n])
+# bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir] [RUNS n] [SHARDS k])
 # A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest (RUNS: fewer, for
-# a target whose every input drives a whole scene through many frames). The dev build
-# compiles its files without linking, so that an editor has their flags.
+# a target whose every input drives a whole scene through many frames). SHARDS splits those runs
+# into k tests with seeds 1 to k that ctest runs side by side: the same number of inputs for a
+# target whose every input is slow, in a fraction of the time on a machine with cores to spare.
+# The dev build compiles its files without linking, so that an editor has their flags.
 function(bac_fuzz)
-  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "NAME;CORPUS;RUNS;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(BAC_MODE STREQUAL "dev")
     bac_fuzz_objects(${F_NAME} "${F_SOURCES}" "${F_LIBS}")
     return()
@@ -62,16 +64,28 @@ function(bac_fuzz)
   if(F_RUNS AND F_RUNS LESS runs)
     set(runs ${F_RUNS})
   endif()
-  set(args -runs=${runs} -max_len=4096 -seed=1)
+  set(shards 1)
+  if(F_SHARDS)
+    set(shards ${F_SHARDS})
+  endif()
+  math(EXPR shard_runs "(${runs} + ${shards} - 1) / ${shards}")
+  set(corpus)
   if(F_CORPUS)
     # What the run finds goes into the first directory, in the build tree; the seeds stay as
     # they are in the source tree.
     set(found ${CMAKE_CURRENT_BINARY_DIR}/${F_NAME}_corpus)
     file(MAKE_DIRECTORY ${found})
-    list(APPEND args ${found} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
+    set(corpus ${found} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS})
   endif()
-  add_test(NAME ${F_NAME} COMMAND ${F_NAME} ${args})
-  set_tests_properties(${F_NAME} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  foreach(seed RANGE 1 ${shards})
+    set(test_name ${F_NAME})
+    if(shards GREATER 1)
+      set(test_name ${F_NAME}_${seed})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${F_NAME} -runs=${shard_runs} -max_len=4096 -seed=${seed}
+                                       ${corpus})
+    set_tests_properties(${test_name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  endforeach()
   add_dependencies(bac_check ${F_NAME})
 endfunction()
 
