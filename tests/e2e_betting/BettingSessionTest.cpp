@@ -252,6 +252,13 @@ TEST(BettingSession, ButtonsBetRebetDoubleUndoAndClearAndTheBalanceFollowsTheSer
     r.ask({{"cmd", "quit"}});
     for (json* dump : {&live_dump, &replay_dump}) {
         ASSERT_TRUE(blank_text(*dump, "PanelPopupM/PopupOK/LabelMessage"));
+        // The lobby's exchange sign turns between its two faces for as long as the client runs:
+        // which face shows depends on the instant of the dump, not on what was received.
+        for (const char* face : {"objMain", "objSide"}) {
+            json* n = dumped_node(*dump, std::string("LobbyList/delExchange/Sign/") + face);
+            ASSERT_TRUE(n) << face;
+            (*n)["active"] = nullptr;
+        }
     }
     if (live_dump != replay_dump) {
         std::ofstream(dir / "live.json") << live_dump.dump(1);
