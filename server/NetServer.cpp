@@ -8,6 +8,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -15,6 +16,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 
@@ -73,8 +75,8 @@ enum class Kind { Game, Feeds, Wallet };
 
 // One listening socket, and what its accept loop keeps between two accepts.
 struct Listener {
-    Listener(net::io_context& io, Kind k, const char* n)
-        : acceptor(io), retry(io), kind(k), name(n) {}
+    Listener(const net::any_io_executor& game, Kind k, const char* n)
+        : acceptor(game), retry(game), kind(k), name(n) {}
 
     tcp::acceptor acceptor;
     // An accept that fails (no descriptor, no memory) fails again at once while the cause lasts:
@@ -93,6 +95,11 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     };
 
     net::io_context& io;
+    // Everything here but the game connections' sockets runs on it.
+    net::any_io_executor game;
+    // Whether each game connection's socket has a strand of its own (a loop of several
+    // threads), rather than the game executor.
+    bool own_strands;
     ServerContext& ctx;
     std::optional<ssl::context> tls;
     std::vector<std::unique_ptr<Listener>> listeners;
@@ -105,12 +112,14 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     std::function<void()> on_done;
     net::steady_timer wallet_timer;
 
-    Impl(net::io_context& i, ServerContext& c)
-        : io(i),
+    Impl(EventLoop& loop, ServerContext& c)
+        : io(loop.io()),
+          game(loop.game()),
+          own_strands(loop.threaded()),
           ctx(c),
           limits(static_cast<std::size_t>(c.settings.max_connections),
                  static_cast<std::size_t>(c.settings.connections_per_address)),
-          wallet_timer(i) {}
+          wallet_timer(game) {}
 
     void add_live(uint64_t id, std::weak_ptr<Live> l, std::string address) {
         live[id] = {std::move(l), std::move(address)};
@@ -125,7 +134,7 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
         if (stopping && live.empty() && on_done) {
             auto done = std::move(on_done);
             on_done = nullptr;
-            net::post(io, done);
+            net::post(game, done);
         }
     }
     bool blocked(const std::string& address) const {
@@ -148,6 +157,11 @@ namespace {
 
 // ---- game connections -------------------------------------------------------------------
 
+// The socket, its WebSocket and its timer live on the connection's executor (a strand of its
+// own when the loop has several threads); the session, like every other part of the game, lives
+// on the game executor. What both sides touch (the outgoing queue and the flags that say
+// whether it may still take bytes) is guarded by mutex_; complete messages go to the game side,
+// and the game side's sends post the write back to the connection's executor.
 template <class Stream>
 class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                      public ConnectionOutput,
@@ -164,7 +178,64 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
           blocked_(blocked),
           session_(server_->ctx, *this, id, peer_) {}
 
+    // Called on the game executor, from the accept.
     void run() {
+        net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] { self->open(); });
+    }
+
+    // ---- the game side's (ConnectionOutput, Live) ----
+
+    void send_message(std::span<const uint8_t> bytes) override {
+        std::unique_lock lock(mutex_);
+        if (!takes(bytes.size(), lock)) {
+            return;
+        }
+        outgoing_.add(bytes);
+        post_write();
+    }
+
+    void send_shared(const SharedBytes& frames) override {
+        std::unique_lock lock(mutex_);
+        if (!takes(frames->size(), lock)) {
+            return;
+        }
+        outgoing_.add(frames);
+        post_write();
+    }
+
+    void close(int code) override {
+        {
+            std::lock_guard lock(mutex_);
+            if (close_code_ || done_) {
+                return;
+            }
+            close_code_ = code;
+            if (!accepted_) {
+                return;
+            }
+        }
+        net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] { self->closing(); });
+    }
+
+    void shutdown() override {
+        bool accepted = false;
+        {
+            std::lock_guard lock(mutex_);
+            accepted = accepted_;
+        }
+        if (!accepted) {
+            net::dispatch(ws_.get_executor(), [self = this->shared_from_this()] {
+                beast::get_lowest_layer(self->ws_).cancel();
+            });
+            return;
+        }
+        session_.close(static_cast<int>(websocket::close_code::going_away), "server stopping");
+    }
+
+  private:
+    // ---- the connection's executor ----
+
+    void open() {
         spdlog::info("game connection {} from {} opened", id_, peer_);
         beast::get_lowest_layer(ws_).expires_after(std::chrono::seconds(30));
         if constexpr (kTls<Stream>) {
@@ -180,54 +251,6 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         }
     }
 
-    void send_message(std::span<const uint8_t> bytes) override {
-        if (!takes(bytes.size())) {
-            return;
-        }
-        outgoing_.add(bytes);
-        post_write();
-    }
-
-    void send_shared(const SharedBytes& frames) override {
-        if (!takes(frames->size())) {
-            return;
-        }
-        outgoing_.add(frames);
-        post_write();
-    }
-
-    void close(int code) override {
-        if (close_code_ || done_) {
-            return;
-        }
-        close_code_ = code;
-        if (!accepted_) {
-            return;
-        }
-        // What was sent before goes first; the last write's completion closes then.
-        if (!writing_ && !write_posted_ && outgoing_.empty()) {
-            do_close();
-        } else {
-            // The close frame waits for the write in progress; a peer that reads nothing never
-            // lets that write end, so the socket is cut after the grace.
-            timer_.expires_after(kCloseGrace);
-            timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
-                if (!ec && !self->done_ && !self->close_sent_) {
-                    beast::get_lowest_layer(self->ws_).socket().close(ec);
-                }
-            });
-        }
-    }
-
-    void shutdown() override {
-        if (!accepted_) {
-            beast::get_lowest_layer(ws_).cancel();
-            return;
-        }
-        session_.close(static_cast<int>(websocket::close_code::going_away), "server stopping");
-    }
-
-  private:
     void accept() {
         beast::get_lowest_layer(ws_).expires_never();
         ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
@@ -237,7 +260,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             if (ec) {
                 return self->finish("WebSocket handshake: " + ec.message());
             }
-            self->accepted_ = true;
+            {
+                std::lock_guard lock(self->mutex_);
+                self->accepted_ = true;
+            }
             if (self->blocked_) {
                 spdlog::warn("game connection {}: {} is blocked, refused with 4403", self->id_,
                              self->peer_);
@@ -245,11 +271,17 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 self->read();
                 return;
             }
-            self->session_.start(GameSession::Clock::now());
-            self->write_next();
+            self->on_game([self] { self->session_.start(GameSession::Clock::now()); });
             self->read();
             self->tick();
         });
+    }
+
+    // Runs f on the game executor: at once when this is it (a loop of one thread), else after
+    // what the game side has queued.
+    template <class F>
+    void on_game(F&& f) {
+        net::dispatch(server_->game, std::forward<F>(f));
     }
 
     void read() {
@@ -258,10 +290,23 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 return self->finish(ec == websocket::error::closed ? "closed by the client"
                                                                    : ec.message());
             }
-            if (!self->blocked_ && !self->close_code_) {
+            bool take = !self->blocked_;
+            {
+                std::lock_guard lock(self->mutex_);
+                take = take && !self->close_code_;
+            }
+            if (take) {
                 auto data = self->buffer_.cdata();
-                self->session_.on_message({static_cast<const uint8_t*>(data.data()), data.size()},
-                                          GameSession::Clock::now());
+                std::span<const uint8_t> bytes{static_cast<const uint8_t*>(data.data()),
+                                               data.size()};
+                if (self->server_->own_strands) {
+                    net::post(self->server_->game,
+                              [self, copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
+                                  self->session_.on_message(copy, GameSession::Clock::now());
+                              });
+                } else {
+                    self->session_.on_message(bytes, GameSession::Clock::now());
+                }
             }
             self->buffer_.consume(self->buffer_.size());
             self->read();
@@ -274,8 +319,33 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             if (ec || self->done_ || self->close_sent_) {
                 return;
             }
-            self->session_.on_tick(GameSession::Clock::now());
+            self->on_game([self] { self->session_.on_tick(GameSession::Clock::now()); });
             self->tick();
+        });
+    }
+
+    // The close asked for by close(): what was sent before goes first; the last write's
+    // completion closes then.
+    void closing() {
+        bool idle = false;
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) {
+                return;
+            }
+            idle = !writing_ && !write_posted_ && outgoing_.empty();
+        }
+        if (idle) {
+            do_close();
+            return;
+        }
+        // The close frame waits for the write in progress; a peer that reads nothing never
+        // lets that write end, so the socket is cut after the grace.
+        timer_.expires_after(kCloseGrace);
+        timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
+            if (!ec && !self->done_ && !self->close_sent_) {
+                beast::get_lowest_layer(self->ws_).socket().close(ec);
+            }
         });
     }
 
@@ -283,53 +353,59 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         return static_cast<std::size_t>(server_->ctx.settings.max_outgoing_kib) * 1024;
     }
 
-    // Whether bytes more may wait to go out; past what a connection may hold, the connection
-    // closes (overflow).
-    bool takes(std::size_t adding) {
+    // Whether bytes more may wait to go out (lock held); past what a connection may hold, the
+    // connection closes (overflow), and the lock is given up for the session's close.
+    bool takes(std::size_t adding, std::unique_lock<std::mutex>& lock) {
         if (close_code_ || done_ || overflowed_ || adding == 0) {
             return false;
         }
-        if (outgoing_.bytes() + adding > max_queued()) {
-            overflow(adding);
-            return false;
+        if (outgoing_.bytes() + adding <= max_queued()) {
+            return true;
         }
-        return true;
-    }
-
-    // More waits to go out than a connection may hold: the peer reads nothing, or far too
-    // slowly. What waits would never be read; only the message on the wire stays, since the
-    // write in progress still refers to it.
-    void overflow(std::size_t adding) {
+        // The peer reads nothing, or far too slowly: what waits would never be read. Only the
+        // message on the wire stays, since the write in progress still refers to it.
+        const std::size_t waiting = outgoing_.bytes() + adding;
+        overflowed_ = true;
+        outgoing_.drop_waiting();
+        lock.unlock();
         spdlog::warn(
             "game connection {} from {}: {} KiB wait to go out, more than the {} KiB a "
             "connection may hold",
-            id_, peer_, (outgoing_.bytes() + adding) / 1024, max_queued() / 1024);
-        overflowed_ = true;
-        outgoing_.drop_waiting();
+            id_, peer_, waiting / 1024, max_queued() / 1024);
         session_.close(GameSession::kCloseNotReading, "the peer does not read what is sent to it");
+        return false;
     }
 
-    // Everything sent within one turn of the loop leaves in one write: the first send of a turn
-    // posts the write behind the handlers already queued.
+    // Everything sent while the connection's executor works through what is queued before the
+    // write leaves in one write: the first send posts the write behind the handlers already
+    // queued (lock held).
     void post_write() {
         if (writing_ || write_posted_ || !accepted_ || outgoing_.empty()) {
             return;
         }
         write_posted_ = true;
         net::post(ws_.get_executor(), [self = this->shared_from_this()] {
-            self->write_posted_ = false;
-            if (!self->writing_) {
+            bool writing = false;
+            {
+                std::lock_guard lock(self->mutex_);
+                self->write_posted_ = false;
+                writing = self->writing_;
+            }
+            if (!writing) {
                 self->write_next();
             }
         });
     }
 
     void write_next() {
+        std::unique_lock lock(mutex_);
         if (done_) {
             return;
         }
         if (outgoing_.empty()) {
-            if (close_code_) {
+            const bool closing = close_code_.has_value();
+            lock.unlock();
+            if (closing) {
                 do_close();
             }
             return;
@@ -339,13 +415,19 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             gather_.push_back(net::buffer(piece.data(), piece.size()));
         }
         writing_ = true;
+        lock.unlock();
         ws_.async_write(std::span<const net::const_buffer>(gather_),
                         [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                            self->writing_ = false;
+                            {
+                                std::lock_guard lock(self->mutex_);
+                                self->writing_ = false;
+                                if (!ec) {
+                                    self->outgoing_.written();
+                                }
+                            }
                             if (ec) {
                                 return self->finish("write: " + ec.message());
                             }
-                            self->outgoing_.written();
                             self->write_next();
                         });
     }
@@ -355,6 +437,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             return;
         }
         close_sent_ = true;
+        int code = 0;
+        {
+            std::lock_guard lock(mutex_);
+            code = *close_code_;
+        }
         // A peer that never answers the close frame must not hold the connection (or a
         // stopping server) for the whole handshake timeout.
         timer_.expires_after(kCloseGrace);
@@ -363,46 +450,55 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 beast::get_lowest_layer(self->ws_).socket().close(ec);
             }
         });
-        websocket::close_reason reason(static_cast<websocket::close_code>(*close_code_));
-        ws_.async_close(reason, [self = this->shared_from_this()](beast::error_code ec) {
-            self->finish(ec ? "close: " + ec.message()
-                            : fmt::format("closed with code {}", *self->close_code_));
+        websocket::close_reason reason(static_cast<websocket::close_code>(code));
+        ws_.async_close(reason, [self = this->shared_from_this(), code](beast::error_code ec) {
+            self->finish(ec ? "close: " + ec.message() : fmt::format("closed with code {}", code));
         });
     }
 
-    void finish(const std::string& why) {
-        if (done_) {
-            return;
+    void finish(std::string why) {
+        {
+            std::lock_guard lock(mutex_);
+            if (done_) {
+                return;
+            }
+            done_ = true;
         }
-        done_ = true;
         timer_.cancel();
-        session_.on_closed();
-        const auto& st = session_.stats();
-        spdlog::info(
-            "game connection {} from {} closed: {} (frames accepted {}, dropped {}, bad bodies "
-            "{})",
-            id_, peer_, why, st.frames_ok, st.frames_dropped, st.bodies_bad);
         beast::error_code ignored;
         beast::get_lowest_layer(ws_).socket().close(ignored);
-        server_->remove_live(id_);
+        on_game([self = this->shared_from_this(), why = std::move(why)] {
+            self->session_.on_closed();
+            const auto& st = self->session_.stats();
+            spdlog::info(
+                "game connection {} from {} closed: {} (frames accepted {}, dropped {}, bad "
+                "bodies {})",
+                self->id_, self->peer_, why, st.frames_ok, st.frames_dropped, st.bodies_bad);
+            self->server_->remove_live(self->id_);
+        });
     }
 
     std::shared_ptr<NetServer::Impl> server_;
+    // The connection's executor's alone.
     websocket::stream<Stream> ws_;
     net::steady_timer timer_;
     beast::flat_buffer buffer_;
-    OutgoingQueue outgoing_{kMaxMessageToClient};
     std::vector<net::const_buffer> gather_;
-    bool write_posted_ = false;
-    bool overflowed_ = false;
+    bool close_sent_ = false;
     uint64_t id_;
     std::string peer_;
     bool blocked_;
-    bool accepted_ = false;
+    // Both sides'; written under mutex_ (done_ only by the connection's executor, which may
+    // read it without).
+    std::mutex mutex_;
+    OutgoingQueue outgoing_{kMaxMessageToClient};
+    bool write_posted_ = false;
     bool writing_ = false;
-    bool close_sent_ = false;
+    bool overflowed_ = false;
+    bool accepted_ = false;
     bool done_ = false;
     std::optional<int> close_code_;
+    // The game executor's alone.
     GameSession session_;
 };
 
@@ -556,8 +652,18 @@ void accept_failed(std::shared_ptr<NetServer::Impl> server, Listener& l, beast::
     });
 }
 
+// The executor of an accepted socket: a game connection's own strand on a loop of several
+// threads; the game executor for the rest.
+net::any_io_executor socket_executor(const NetServer::Impl& server, Kind kind) {
+    if (kind == Kind::Game && server.own_strands) {
+        return net::make_strand(server.io);
+    }
+    return server.game;
+}
+
 void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l) {
-    l.acceptor.async_accept([server, &l](beast::error_code ec, tcp::socket socket) {
+    l.acceptor.async_accept(socket_executor(*server, l.kind), [server, &l](beast::error_code ec,
+                                                                            tcp::socket socket) {
         if (ec) {
             if (ec != net::error::operation_aborted && !server->stopping && l.acceptor.is_open()) {
                 accept_failed(server, l, ec);
@@ -674,8 +780,8 @@ std::size_t descriptor_budget(int wanted) {
 
 }  // namespace
 
-NetServer::NetServer(net::io_context& io, ServerContext& context)
-    : impl_(std::make_shared<Impl>(io, context)) {}
+NetServer::NetServer(EventLoop& loop, ServerContext& context)
+    : impl_(std::make_shared<Impl>(loop, context)) {}
 
 NetServer::~NetServer() = default;
 
@@ -716,7 +822,7 @@ std::string NetServer::start() {
             }
             address = results.begin()->endpoint().address();
         }
-        auto l = std::make_unique<Listener>(impl_->io, w.kind, w.name);
+        auto l = std::make_unique<Listener>(impl_->game, w.kind, w.name);
         tcp::acceptor* acc = &l->acceptor;
         tcp::endpoint ep(address, w.ep->port);
         acc->open(ep.protocol(), ec);
@@ -770,7 +876,7 @@ void NetServer::stop(std::function<void()> done) {
     if (impl.live.empty() && impl.on_done) {
         auto d = std::move(impl.on_done);
         impl.on_done = nullptr;
-        net::post(impl.io, d);
+        net::post(impl.game, d);
     }
 }
 

@@ -1,19 +1,22 @@
 #pragma once
-// The three listeners (game WebSocket, feeds HTTP, wallet HTTP) on one io_context. All of the
-// network library lives behind this header, in NetServer.cpp.
+// The three listeners (game WebSocket, feeds HTTP, wallet HTTP) on the server's event loop. All
+// of the network library lives behind this header, in NetServer.cpp. The listeners, the HTTP
+// connections and the game sessions run on the loop's game executor; the game connections'
+// sockets on strands of their own when the loop has several threads.
 
-#include <boost/asio/io_context.hpp>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "server/EventLoop.h"
 #include "server/ServerContext.h"
 
 namespace bac::server {
 
 class NetServer {
   public:
-    NetServer(boost::asio::io_context& io, ServerContext& context);
+    NetServer(EventLoop& loop, ServerContext& context);
     ~NetServer();
 
     // Binds and starts every listener; the real ports go back into context.settings. Returns
@@ -22,7 +25,8 @@ class NetServer {
     // The "listening KIND URL" lines, one per listener, for scripts to wait for.
     std::vector<std::string> listening_lines() const;
     // Stops accepting, closes the game connections (going away) and idle HTTP connections,
-    // lets requests in flight finish; done() runs once nothing is left.
+    // lets requests in flight finish; done() runs on the game executor once nothing is left.
+    // start() and stop() are called on the game executor.
     void stop(std::function<void()> done);
 
     // Defined in NetServer.cpp; public only so that the connection classes there can name it.

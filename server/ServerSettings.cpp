@@ -240,6 +240,7 @@ const std::vector<Key>& keys() {
         {"scrambler", "multiplier", int_into(&ServerSettings::scrambler_multiplier, 0, 0xFFFF)},
         {"scrambler", "length_factor", int_into(&ServerSettings::scrambler_length_factor, 0, 0xFF)},
         {"session", "keepalive_seconds", int_into(&ServerSettings::keepalive_seconds, 1, 3600)},
+        {"session", "io_threads", int_into(&ServerSettings::io_threads, 0, 256)},
         {"wallet", "approval",
          [](const toml::node& n, ServerSettings& s) -> Error {
              auto v = n.value<std::string>();

@@ -6,7 +6,6 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <cstdio>
@@ -16,6 +15,7 @@
 
 #include "server/AccountStore.h"
 #include "server/EventDesk.h"
+#include "server/EventLoop.h"
 #include "server/ExchangeDesk.h"
 #include "server/ExchangeStore.h"
 #include "server/Marquee.h"
@@ -85,10 +85,11 @@ int run(const bac::server::ServerSettings& loaded) {
     ctx.coup_watchers = {&events, &marquee};
     tables->bind(ctx);
 
-    boost::asio::io_context io(1);
+    EventLoop loop(loaded.io_threads);
+    const auto& game = loop.game();
     {
         try {
-            tables->start(&io);
+            tables->start(&game);
         } catch (const std::exception& e) {
             // A store the refund cannot read must be looked at before anyone plays on it.
             std::fprintf(stderr, "baccarat-server: refunding unsettled coups: %s\n", e.what());
@@ -103,7 +104,7 @@ int run(const bac::server::ServerSettings& loaded) {
                          e.what());
             return 1;
         }
-        boost::asio::steady_timer services(io);
+        boost::asio::steady_timer services(game);
         std::function<void()> tick_services = [&] {
             services.expires_after(kServiceTick);
             services.async_wait([&](const boost::system::error_code& ec) {
@@ -121,20 +122,20 @@ int run(const bac::server::ServerSettings& loaded) {
             });
         };
         tick_services();
-        NetServer server(io, ctx);
+        NetServer server(loop, ctx);
         if (auto err = server.start(); !err.empty()) {
             std::fprintf(stderr, "baccarat-server: %s\n", err.c_str());
             return 1;
         }
         // The signals are caught before the listening lines go out: a script that stops the
         // server as soon as it has read them must get the clean stop, not the default kill.
-        boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+        boost::asio::signal_set signals(game, SIGINT, SIGTERM);
         for (const auto& line : server.listening_lines()) {
             std::cout << line << '\n';
         }
         std::cout.flush();
 
-        boost::asio::steady_timer deadline(io);
+        boost::asio::steady_timer deadline(game);
         signals.async_wait([&](const boost::system::error_code& ec, int sig) {
             if (ec) {
                 return;
@@ -145,17 +146,18 @@ int run(const bac::server::ServerSettings& loaded) {
                 if (!e) {
                     spdlog::warn("connections still open after {} s; stopping anyway",
                                  kStopDeadline.count());
-                    io.stop();
+                    loop.stop();
                 }
             });
             tables->stop();
             services.cancel();
             server.stop([&] {
                 deadline.cancel();
-                io.stop();
+                loop.stop();
             });
         });
-        io.run();
+        spdlog::info("event loop on {} thread{}", loop.threads(), loop.threaded() ? "s" : "");
+        loop.run();
         // The coups between bet start and settlement would otherwise hold their bettors' stakes
         // until the next start: give them back now, while the store is still open.
         try {

@@ -2,7 +2,6 @@
 
 #include <spdlog/spdlog.h>
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <cmath>
@@ -62,7 +61,7 @@ TableClock steady_clock_from_now() {
 }  // namespace
 
 struct TableTimer {
-    explicit TableTimer(boost::asio::io_context& io) : timer(io) {}
+    explicit TableTimer(const boost::asio::any_io_executor& on) : timer(on) {}
     boost::asio::steady_timer timer;
 };
 
@@ -93,18 +92,17 @@ TableRunner::~TableRunner() {
     stop();
 }
 
-void TableRunner::start(boost::asio::io_context* io) {
+void TableRunner::start(const boost::asio::any_io_executor* on) {
     refunded_ = coups_.refund_unsettled();
     if (refunded_ > 0) {
         spdlog::warn("refunded the stakes of {} coups left unsettled by the last run", refunded_);
     }
-    io_ = io;
     const std::int64_t now = clock_();
     const auto count = static_cast<std::int64_t>(tables_.size());
     for (std::int64_t i = 0; i < count; ++i) {
         Table* t = tables_[static_cast<std::size_t>(i)].get();
-        if (io_) {
-            t->timer = std::make_unique<TableTimer>(*io_);
+        if (on) {
+            t->timer = std::make_unique<TableTimer>(*on);
         }
         // Each table a fraction of a round ahead of the one before: started together, they
         // would settle, and send to all their players, in the same instant round after round.

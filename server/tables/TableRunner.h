@@ -1,10 +1,10 @@
 #pragma once
-// The server's tables on its io_context: one GameTable per configured table, a timer per table
+// The server's tables on the game executor: one GameTable per configured table, a timer per table
 // that wakes it at its next deadline, and the table side of every connection (entry, exit, the
 // game messages). The parts it wires together each have a file of their own: the seating
 // (Seating), each table's announcements (TableChannel), the bets and cancels (BetDesk) and the
 // refunds of coups the store could not settle (RefundQueue). Single-threaded, like the rest of
-// the server.
+// the game side: every call and every timer runs on the one executor given to start().
 
 #include <cstdint>
 #include <memory>
@@ -18,9 +18,7 @@
 #include "server/tables/Seating.h"
 #include "server/tables/Table.h"
 
-namespace boost::asio {
-class io_context;
-}
+#include <boost/asio/any_io_executor.hpp>
 
 namespace bac::server {
 
@@ -42,9 +40,9 @@ class TableRunner final : public TableHooks {
 
     // Who is logged in, for the scoreboard updates and the final bet results.
     void bind(ServerContext& context) { seating_.bind(context); }
-    // Refunds the coups a previous run left unsettled and opens every table. With io, each
-    // table runs on its own timer; without, poll() drives them (tests).
-    void start(boost::asio::io_context* io);
+    // Refunds the coups a previous run left unsettled and opens every table. With an executor,
+    // each table runs on its own timer there; without, poll() drives them (tests).
+    void start(const boost::asio::any_io_executor* on);
     void stop();
     // Runs every table up to the clock's now.
     void poll();
@@ -84,7 +82,6 @@ class TableRunner final : public TableHooks {
     std::int64_t head_start_ms_ = 0;
     // The tables' starts spread over this (one round), or 0 for all at once.
     std::int64_t stagger_ms_ = 0;
-    boost::asio::io_context* io_ = nullptr;
     std::vector<std::unique_ptr<Table>> tables_;
     int refunded_ = 0;
 };

@@ -31,6 +31,7 @@ TEST(ServerSettings, ShippedFileMatchesTheBuiltInDefaults) {
     EXPECT_EQ(shipped.scrambler_multiplier, 0x6D2B);
     EXPECT_EQ(shipped.scrambler_length_factor, 0x3D);
     EXPECT_EQ(shipped.keepalive_seconds, 10);
+    EXPECT_EQ(shipped.io_threads, def.io_threads);
     EXPECT_FALSE(shipped.wallet_manual);
     EXPECT_EQ(shipped.approval_delay_seconds, 3.0);
     EXPECT_EQ(shipped.database_path, def.database_path);
@@ -132,6 +133,7 @@ TEST(ServerSettings, BadSettingsStopWithOneLineNamingTheKey) {
         {"", {"wallet.approval=sometimes"}, "wallet.approval"},
         {"", {"session.keepalive_seconds=0"}, "session.keepalive_seconds"},
         {"", {"session.keepalive_seconds=\"10\""}, "session.keepalive_seconds"},
+        {"", {"session.io_threads=-1"}, "session.io_threads"},
         {"", {"scrambler.length_factor=256"}, "scrambler.length_factor"},
         {"", {"accounts.starting_points=-1"}, "accounts.starting_points"},
         {"", {"access.blocked=[\"not-an-address\"]"}, "access.blocked"},
