@@ -130,6 +130,16 @@ function(bac_bench)
 endfunction()
 
 # True when libraries and programs (not only tests) belong to this build tree.
+# The server, its tables and the load generator: the programs, and in the tsan build too, where
+# the tests run the server's event loop on several threads.
+function(bac_builds_server out)
+  if(BAC_MODE MATCHES "^(test|release|dev|tsan)$")
+    set(${out} TRUE PARENT_SCOPE)
+  else()
+    set(${out} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(bac_builds_programs out)
   if(BAC_MODE MATCHES "^(test|release|dev)$")
     set(${out} TRUE PARENT_SCOPE)

@@ -69,8 +69,10 @@ class ServerProcess : public test::ChildProcess {
                                               const std::vector<std::string>& sets) {
         std::vector<std::string> args{test::built_program("server/baccarat-server"), "--set",
                                       "database.path=" + dir.file("e2e.db")};
-        for (auto s :
-             {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0"}) {
+        // Four threads: the connections' sockets on strands of their own, as on a server with
+        // the cores for it.
+        for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
+                       "listen.wallet=127.0.0.1:0", "session.io_threads=4"}) {
             args.insert(args.end(), {"--set", s});
         }
         for (const auto& s : sets) {
@@ -592,8 +594,9 @@ TEST(EndToEnd, TheDescriptorLimitCapsConnectionsWithoutSpinning) {
                                   test::built_program("server/baccarat-server"),
                                   "--set",
                                   "database.path=" + dir.file("e2e.db")};
-    for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
-                   "listen.wallet=127.0.0.1:0", "limits.connections_per_address=100000"}) {
+    for (auto s :
+         {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0",
+          "limits.connections_per_address=100000", "session.io_threads=4"}) {
         args.insert(args.end(), {"--set", s});
     }
     test::ChildProcess server(args, dir.file("server.log"));
