@@ -663,7 +663,7 @@ net::any_io_executor socket_executor(const NetServer::Impl& server, Kind kind) {
 
 void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l) {
     l.acceptor.async_accept(socket_executor(*server, l.kind), [server, &l](beast::error_code ec,
-                                                                            tcp::socket socket) {
+                                                                           tcp::socket socket) {
         if (ec) {
             if (ec != net::error::operation_aborted && !server->stopping && l.acceptor.is_open()) {
                 accept_failed(server, l, ec);
