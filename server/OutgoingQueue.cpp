@@ -1,24 +1,45 @@
 #include "server/OutgoingQueue.h"
 
+#include <algorithm>
+
 namespace bac::server {
 
 namespace {
-// Written messages kept for their buffers.
-constexpr std::size_t kSpareMessages = 2;
+// Ring slots that keep their buffers when emptied: a connection in steady traffic has one
+// message on the wire and one filling. A ring grown past it by a backlog frees what it empties
+// and comes back to this size once drained.
+constexpr std::size_t kKeptSlots = 2;
 }  // namespace
 
+void OutgoingQueue::release(Message& m) {
+    if (ring_.size() > kKeptSlots) {
+        m = Message{};
+        return;
+    }
+    m.own.clear();
+    m.pieces.clear();
+    m.bytes = 0;
+}
+
 OutgoingQueue::Message& OutgoingQueue::tail_for(std::size_t adding) {
-    const bool tail_on_wire = on_wire_ && queue_.size() == 1;
-    if (queue_.empty() || tail_on_wire ||
-        (queue_.back().bytes > 0 && queue_.back().bytes + adding > max_message_)) {
-        if (spare_.empty()) {
-            queue_.emplace_back();
-        } else {
-            queue_.push_back(std::move(spare_.back()));
-            spare_.pop_back();
+    const bool tail_on_wire = on_wire_ && count_ == 1;
+    if (count_ > 0 && !tail_on_wire) {
+        Message& back = at(count_ - 1);
+        if (back.bytes == 0 || back.bytes + adding <= max_message_) {
+            return back;
         }
     }
-    return queue_.back();
+    if (count_ == ring_.size()) {
+        // Moving a message keeps its buffers where they are: the one on the wire stays valid.
+        std::vector<Message> grown(std::max<std::size_t>(2, ring_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i) {
+            grown[i] = std::move(at(i));
+        }
+        ring_ = std::move(grown);
+        head_ = 0;
+    }
+    ++count_;
+    return at(count_ - 1);
 }
 
 void OutgoingQueue::add(std::span<const uint8_t> bytes) {
@@ -49,11 +70,11 @@ void OutgoingQueue::add(const SharedBytes& frames) {
 
 std::span<const std::span<const uint8_t>> OutgoingQueue::start() {
     views_.clear();
-    if (queue_.empty()) {
+    if (count_ == 0) {
         return {};
     }
     on_wire_ = true;
-    const Message& m = queue_.front();
+    const Message& m = at(0);
     for (const Piece& p : m.pieces) {
         const uint8_t* base = p.shared ? p.shared->data() : m.own.data();
         views_.emplace_back(base + p.at, p.size);
@@ -62,26 +83,28 @@ std::span<const std::span<const uint8_t>> OutgoingQueue::start() {
 }
 
 void OutgoingQueue::written() {
-    if (!on_wire_ || queue_.empty()) {
+    if (!on_wire_ || count_ == 0) {
         return;
     }
     on_wire_ = false;
-    Message& m = queue_.front();
+    Message& m = at(0);
     bytes_ -= m.bytes;
-    m.own.clear();
-    m.pieces.clear();
-    m.bytes = 0;
-    if (spare_.size() < kSpareMessages) {
-        spare_.push_back(std::move(m));
+    release(m);
+    head_ = (head_ + 1) % ring_.size();
+    --count_;
+    if (count_ == 0 && ring_.size() > kKeptSlots) {
+        ring_.erase(ring_.begin() + kKeptSlots, ring_.end());
+        head_ = 0;
     }
-    queue_.pop_front();
 }
 
 void OutgoingQueue::drop_waiting() {
     const std::size_t keep = on_wire_ ? 1 : 0;
-    while (queue_.size() > keep) {
-        bytes_ -= queue_.back().bytes;
-        queue_.pop_back();
+    while (count_ > keep) {
+        Message& m = at(count_ - 1);
+        bytes_ -= m.bytes;
+        release(m);
+        --count_;
     }
 }
 

@@ -3,12 +3,11 @@
 // everything sent while the connection is not writing joins one message, so that a turn of the
 // event loop costs one write per connection, up to the size of message the client takes. A
 // connection's own frames are copied in; frames shared with other connections are kept by
-// reference. Written messages leave their buffers for the next ones, so that a connection
-// in steady traffic allocates nothing per message.
+// reference. The messages sit in a ring whose slots keep their buffers for the next ones, so
+// that a connection in steady traffic allocates nothing per message.
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <vector>
 
@@ -24,10 +23,10 @@ class OutgoingQueue {
     void add(std::span<const uint8_t> bytes);
     void add(const SharedBytes& frames);
 
-    bool empty() const { return queue_.empty(); }
+    bool empty() const { return count_ == 0; }
     // Bytes waiting, the message on the wire included.
     std::size_t bytes() const { return bytes_; }
-    std::size_t messages() const { return queue_.size(); }
+    std::size_t messages() const { return count_; }
     bool on_wire() const { return on_wire_; }
 
     // Puts the first message on the wire: its pieces, in order, valid until written(). What is
@@ -51,10 +50,15 @@ class OutgoingQueue {
         std::size_t bytes = 0;
     };
     Message& tail_for(std::size_t adding);
+    Message& at(std::size_t i) { return ring_[(head_ + i) % ring_.size()]; }
+    // Empties a slot that leaves the ring; past a few slots (a backlog) its buffers go too.
+    void release(Message& m);
 
     std::size_t max_message_;
-    std::deque<Message> queue_;
-    std::vector<Message> spare_;
+    // count_ messages from head_ on, in order; grown when full.
+    std::vector<Message> ring_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
     std::vector<std::span<const uint8_t>> views_;
     std::size_t bytes_ = 0;
     bool on_wire_ = false;

@@ -44,30 +44,34 @@ TEST(OutgoingQueue, SendsJoinMessagesUpToTheLimitInOrder) {
         {"one past it", {40, 61}, {40, 61}},
         {"a piece longer than a message goes alone", {10, 150, 5}, {10, 150, 5}},
         {"many small", {30, 30, 30, 30, 30}, {90, 60}},
+        {"a backlog of many messages", {60, 60, 60, 60, 60, 60, 60}, {60, 60, 60, 60, 60, 60, 60}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         OutgoingQueue q(100);
-        Bytes want;
-        for (size_t i = 0; i < c.sizes.size(); ++i) {
-            Bytes b = run(static_cast<uint8_t>(want.size()), c.sizes[i]);
-            want.insert(want.end(), b.begin(), b.end());
-            if (i % 2 == 0) {
-                q.add(b);
-            } else {
-                q.add(std::make_shared<const Bytes>(b));
+        // Twice on one queue: what a drained backlog leaves behind must not change the next.
+        for (int round = 0; round < 2; ++round) {
+            Bytes want;
+            for (size_t i = 0; i < c.sizes.size(); ++i) {
+                Bytes b = run(static_cast<uint8_t>(want.size()), c.sizes[i]);
+                want.insert(want.end(), b.begin(), b.end());
+                if (i % 2 == 0) {
+                    q.add(b);
+                } else {
+                    q.add(std::make_shared<const Bytes>(b));
+                }
             }
+            EXPECT_EQ(q.bytes(), want.size());
+            Bytes got;
+            std::vector<size_t> sizes;
+            for (const auto& m : drain(q)) {
+                sizes.push_back(m.size());
+                got.insert(got.end(), m.begin(), m.end());
+            }
+            EXPECT_EQ(sizes, c.messages);
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(q.bytes(), 0u);
         }
-        EXPECT_EQ(q.bytes(), want.size());
-        Bytes got;
-        std::vector<size_t> sizes;
-        for (const auto& m : drain(q)) {
-            sizes.push_back(m.size());
-            got.insert(got.end(), m.begin(), m.end());
-        }
-        EXPECT_EQ(sizes, c.messages);
-        EXPECT_EQ(got, want);
-        EXPECT_EQ(q.bytes(), 0u);
     }
 }
 
@@ -94,6 +98,22 @@ TEST(OutgoingQueue, WhatIsSentDuringAWriteWaitsForTheNextAndSharedBytesAreNotCop
     EXPECT_EQ(next[1].data(), frame->data());
     q.written();
     EXPECT_TRUE(q.empty());
+
+    // A backlog that grows the queue while a message is on the wire leaves that message alone.
+    OutgoingQueue small(100);
+    small.add(run(1, 60));
+    drain(small);  // the first message is no longer at the start of the ring
+    small.add(first);
+    auto wire = small.start();
+    const uint8_t* at = wire[0].data();
+    for (int i = 0; i < 9; ++i) {
+        small.add(run(3, 60));
+    }
+    EXPECT_EQ(wire[0].data(), at);
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), wire[0].begin()));
+    EXPECT_EQ(small.messages(), 10u);
+    small.written();
+    EXPECT_EQ(drain(small), std::vector<Bytes>(9, run(3, 60)));
 
     // A peer that reads nothing: what waits is dropped, the message on the wire stays whole.
     q.add(first);
