@@ -295,22 +295,35 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 std::lock_guard lock(self->mutex_);
                 take = take && !self->close_code_;
             }
-            if (take) {
-                auto data = self->buffer_.cdata();
-                std::span<const uint8_t> bytes{static_cast<const uint8_t*>(data.data()),
-                                               data.size()};
-                if (self->server_->own_strands) {
-                    net::post(self->server_->game,
-                              [self, copy = std::vector<uint8_t>(bytes.begin(), bytes.end())] {
-                                  self->session_.on_message(copy, GameSession::Clock::now());
-                              });
-                } else {
-                    self->session_.on_message(bytes, GameSession::Clock::now());
-                }
+            if (!take) {
+                self->buffer_.consume(self->buffer_.size());
+                return self->read();
             }
-            self->buffer_.consume(self->buffer_.size());
-            self->read();
+            if (!self->server_->own_strands) {
+                self->handle_message();
+                return self->read();
+            }
+            // The next read waits until the game side has taken this message: a peer that
+            // sends faster than the game handles its requests is held back by its own socket
+            // (as on one thread), not queued without bound, and the message is not copied.
+            net::post(self->server_->game, [self] {
+                self->handle_message();
+                net::dispatch(self->ws_.get_executor(), [self] {
+                    if (!self->done_) {
+                        self->read();
+                    }
+                });
+            });
         });
+    }
+
+    // On the game executor, while no read is in progress: buffer_ is the game side's until the
+    // next read is started.
+    void handle_message() {
+        auto data = buffer_.cdata();
+        session_.on_message({static_cast<const uint8_t*>(data.data()), data.size()},
+                            GameSession::Clock::now());
+        buffer_.consume(buffer_.size());
     }
 
     void tick() {
