@@ -75,7 +75,7 @@ void GameSession::start_with_keys(Clock::time_point now, int64_t public_key, int
     key.nPublicKey = public_key;
     key.nPrivateKey = private_key;
     codec_->crypt.Init(key.nPublicKey, key.nPrivateKey);
-    send_body(CMarshal::getByteFromObject(key));
+    send_record(key);
 }
 
 void GameSession::on_message(std::span<const uint8_t> bytes, Clock::time_point now) {
@@ -408,13 +408,13 @@ void GameSession::on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> 
     if (account_id_) {
         res.nResult = 0;
         put_text(res.szMsg, "Already logged in.");
-        return send_body(CMarshal::getByteFromObject(res));
+        return send_record(res);
     }
     // Each request opens a login in the wallet and a line in the log.
     if (!take_store_write()) {
         res.nResult = 0;
         put_text(res.szMsg, "Too many login requests. Try again.");
-        return send_body(CMarshal::getByteFromObject(res));
+        return send_record(res);
     }
     if (!qid_.empty()) {
         ctx_.wallet.forget(qid_);
@@ -426,7 +426,7 @@ void GameSession::on_qid_request(const PTQID_REQ& req, std::span<const uint8_t> 
                  qid_, DataManager::ByteToString_Euckr(req.szIP).value_or("?"));
     res.nResult = 1;
     put_text(res.szQID, qid_);
-    send_body(CMarshal::getByteFromObject(res));
+    send_record(res);
 }
 
 void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uint8_t> body) {
@@ -461,7 +461,7 @@ void GameSession::on_login_check(const PTQRLOGIN_CHECK& req, std::span<const uin
         put_text(refused.szMsg, outcome == WalletSimulator::Outcome::Denied
                                     ? "The login was denied in the wallet."
                                     : "The login request expired.");
-        return send_body(CMarshal::getByteFromObject(refused));
+        return send_record(refused);
     }
     spdlog::debug("game connection {}: login check, not approved yet", id_);
 }
@@ -485,14 +485,14 @@ void GameSession::complete_login(const std::string& account_name) {
     login.nResult = 1;
     login.nPoint = account.points;
     put_text(login.szNickName, account.nickname);
-    send_body(CMarshal::getByteFromObject(login));
+    send_record(login);
     shop_->logged_in(account.id, account.name);
 
     PTS_USEROPTION_GET_RESULT options;
     options.nMusic = account.music;
     options.nVoice = account.voice;
     options.nSound = account.sound;
-    send_body(CMarshal::getByteFromObject(options));
+    send_record(options);
 
     for (const auto& t : ctx_.tables.lobby()) {
         PTTABLE_LIST_INFO info;
@@ -502,10 +502,10 @@ void GameSession::complete_login(const std::string& account_name) {
         info.nMinBetMoney = t.min_bet;
         info.nMaxBetMoney = t.max_bet;
         put_text(info.szScoreBoard, t.scoreboard);
-        send_body(CMarshal::getByteFromObject(info));
+        send_record(info);
     }
     if (attendance) {
-        send_body(CMarshal::getByteFromObject(*attendance));
+        send_record(*attendance);
     }
 }
 
@@ -513,7 +513,7 @@ void GameSession::kicked_by_duplicate() {
     PTSYSMSG_NOTIFY note;
     note.nMsgType = bp::SYSMSG_TYPE_DUPLEID;
     put_text(note.szMsg, "Your account was logged in from another place.");
-    send_body(CMarshal::getByteFromObject(note));
+    send_record(note);
     spdlog::info("game connection {}: account {} logged in again elsewhere", id_,
                  account_id_.value_or(0));
     ctx_.tables.session_closed(*this);
@@ -532,7 +532,7 @@ void GameSession::on_balance(const PTBALANCE&, std::span<const uint8_t>) {
     } else {
         put_text(res.szMsg, "Account not found.");
     }
-    send_body(CMarshal::getByteFromObject(res));
+    send_record(res);
 }
 
 void GameSession::on_option_save(const PTC_USEROPTION_SAVE_REQ& req,
@@ -552,7 +552,7 @@ void GameSession::on_table_in(const PTTABLE_IN& req, std::span<const uint8_t>) {
     PTTABLE_IN_RESULT res;
     res.byTableNo = req.byTableNo;
     res.nResult = ctx_.tables.table_in(*this, req.byTableNo);
-    send_body(CMarshal::getByteFromObject(res));
+    send_record(res);
     if (res.nResult == 1) {
         ctx_.tables.table_entered(*this, req.byTableNo);
     }
@@ -562,7 +562,7 @@ void GameSession::on_table_out(const PTTABLE_OUT& req, std::span<const uint8_t>)
     PTTABLE_OUT_RESULT res;
     res.byTableNo = req.byTableNo;
     res.nResult = ctx_.tables.table_out(*this, req.byTableNo);
-    send_body(CMarshal::getByteFromObject(res));
+    send_record(res);
     if (res.nResult == 1) {
         ctx_.tables.table_left(*this, req.byTableNo);
     }

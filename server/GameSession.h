@@ -4,6 +4,7 @@
 // frame that fails is dropped and counted, and a connection with more than kMaxFailures is
 // closed. Accepted bodies drive the login, balance, options and table requests.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "protocol/TableRecords.h"
 #include "server/PeerLimits.h"
 #include "server/ServerContext.h"
+#include "transport/CMarshal.h"
 
 namespace bac::server {
 
@@ -78,6 +80,13 @@ class GameSession {
     // Queues one body as a frame; the frames queued while one client message is handled go
     // out together as one WebSocket message.
     void send_body(std::span<const uint8_t> body);
+    // The same for a record, written on the stack: an answer costs no allocation of its own.
+    template <Record R>
+    void send_record(const R& record) {
+        std::array<uint8_t, wire_size_v<R>> body;
+        CMarshal::write(record, body);
+        send_body(body);
+    }
     // The frame of a body that goes to many connections, built once for all of them; nullptr
     // (logged) when the body does not fit a frame.
     static SharedBytes frame_of(std::span<const uint8_t> body);

@@ -45,7 +45,7 @@ void BetDesk::bet(GameSession& session, Table& t, const PTGAME_BET& req) {
             reply = BetReply{BetCode::TablePaused, {}, {}, 0};
         }
     }
-    session.send_body(CMarshal::getByteFromObject(make_bet_result(t.game, reply, points)));
+    session.send_record(make_bet_result(t.game, reply, points));
 }
 
 Money BetDesk::book_cancel(Table& t, const Account& account, CancelReply& reply) {
@@ -69,7 +69,7 @@ void BetDesk::cancel(GameSession& session, Table& t) {
                             ? t.game.cancel_bets(clock_(), account->id)
                             : CancelReply{BetCode::TooFast, 0, t.game.stakes_of(account->id)};
     const Money points = book_cancel(t, *account, reply);
-    session.send_body(CMarshal::getByteFromObject(make_bet_cancel_result(t.game, reply, points)));
+    session.send_record(make_bet_cancel_result(t.game, reply, points));
 }
 
 void BetDesk::cancel_part(GameSession& session, Table& t, const PTGAME_BET_CANCEL_PART& req) {
@@ -83,8 +83,8 @@ void BetDesk::cancel_part(GameSession& session, Table& t, const PTGAME_BET_CANCE
             ? t.game.cancel_bet_part(clock_(), account->id, req.byBetPosition, req.nCancelMoney)
             : CancelReply{BetCode::TooFast, 0, t.game.stakes_of(account->id)};
     const Money points = book_cancel(t, *account, reply);
-    session.send_body(CMarshal::getByteFromObject(
-        make_bet_cancel_part_result(t.game, reply, req.byBetPosition, req.nCancelMoney, points)));
+    session.send_record(
+        make_bet_cancel_part_result(t.game, reply, req.byBetPosition, req.nCancelMoney, points));
 }
 
 }  // namespace bac::server

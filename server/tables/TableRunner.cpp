@@ -230,8 +230,8 @@ void TableRunner::table_entered(GameSession& session, uint8_t table_no) {
         return;
     }
     touch(*t);
-    session.send_body(CMarshal::getByteFromObject(make_state(t->game, clock_())));
-    session.send_body(CMarshal::getByteFromObject(make_history(t->game)));
+    session.send_record(make_state(t->game, clock_()));
+    session.send_record(make_history(t->game));
 }
 
 int32_t TableRunner::table_out(GameSession& session, uint8_t table_no) {
@@ -251,7 +251,7 @@ void TableRunner::table_left(GameSession& session, uint8_t) {
     // Seated, the player saw no scoreboard updates: back in the lobby it sees every table as it
     // stands now.
     for (const auto& t : tables_) {
-        session.send_body(CMarshal::getByteFromObject(make_scoreboard_update(t->game)));
+        session.send_record(make_scoreboard_update(t->game));
     }
 }
 
