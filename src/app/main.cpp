@@ -447,5 +447,10 @@ int main(int argc, char** argv) {
     auto link_socket = app::LinkSocket::listen(link_path, link_error);
     if (!link_socket)
         spdlog::warn("{}", link_error);
-    return run(options, settings, link_socket.get());
+    const int code = run(options, settings, link_socket.get());
+    // The scene's sockets close on the network thread once the scene is gone: the TLS library's
+    // clean-up at exit must not run under them.
+    if (!net::wait_for_network_threads(std::chrono::seconds(2)))
+        spdlog::warn("the network thread did not end within 2 s of the close");
+    return code;
 }

@@ -288,11 +288,18 @@ void log_in(Connection& c, std::map<std::string, uint16_t>& ports, const std::st
     ASSERT_TRUE(c.read_until(2));
     auto qid = CMarshal::decode<PTQID_RESULT>(c.got[1]);
     ASSERT_TRUE(qid);
-    auto pending =
-        nlohmann::json::parse(http_call(ports["wallet"], http::verb::get, "/api/pending").second);
-    ASSERT_EQ(pending.size(), 1u);
-    ASSERT_EQ(http_call(ports["wallet"], http::verb::post,
-                        fmt::format("/api/approve/{}", pending[0]["id"].get<int>()),
+    // This login's own request: another connection's may still be waiting, e.g. one the server
+    // has just closed, whose end the game side has not taken yet.
+    const std::string qid_text = text(qid->szQID);
+    int request = -1;
+    for (const auto& p : nlohmann::json::parse(
+             http_call(ports["wallet"], http::verb::get, "/api/pending").second)) {
+        if (p["trade_id"] == qid_text) {
+            request = p["id"].get<int>();
+        }
+    }
+    ASSERT_NE(request, -1) << "no wallet request for QID " << qid_text;
+    ASSERT_EQ(http_call(ports["wallet"], http::verb::post, fmt::format("/api/approve/{}", request),
                         nlohmann::json{{"account", name}}.dump())
                   .first,
               200);

@@ -179,12 +179,6 @@ INSTANTIATE_TEST_SUITE_P(KillRestart, StopInTheDeal,
 // The load generator's own program, briefly: every player logs in, sits, bets and is answered;
 // the store stays consistent and the event rankings equal those of the recalled coups.
 TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
-#if defined(__SANITIZE_THREAD__)
-    // The load generator's network thread can outlive its main() (it detaches when its last
-    // socket goes on that thread), which ThreadSanitizer reports at exit: a fault of the
-    // client's network layer, not of the server.
-    GTEST_SKIP() << "the load generator's network thread may outlive its main()";
-#endif
     test::TempDir dir("bac-server-test");
     const std::string db = dir.file("s.db");
     ServerProcess server(db);

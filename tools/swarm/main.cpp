@@ -478,5 +478,8 @@ int main(int argc, char** argv) {
         }
     }
     shards.clear();
+    if (!bac::net::wait_for_network_threads(std::chrono::seconds(5))) {
+        std::fprintf(stderr, "baccarat-swarm: the network thread did not end within 5 s\n");
+    }
     return sum.logins == 0 || !all_seated || sum.refused + sum.disconnects + unanswered > 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 // destroy the client while holding a lock that its handlers take. An open connection is closed
 // with 1001 (going away) in the background.
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -44,5 +45,10 @@ class BeastWebSocketClient final : public platform::WebSocketClient {
 // Every client made by the returned factory shares one network thread and one TLS setup. A CA
 // file that cannot be read makes each wss connect fail with that reason.
 platform::WebSocketFactory make_websocket_factory(WebSocketSettings settings = {});
+
+// Waits, at most `limit`, until every network thread the factories started has ended: once
+// their clients are gone, the last sockets close on those threads, and a program that returns
+// from main() before that would tear the TLS library down under them. False on time-out.
+bool wait_for_network_threads(std::chrono::milliseconds limit);
 
 }  // namespace bac::net

@@ -22,6 +22,8 @@ class IoThread {
     bool on_this_thread() const { return std::this_thread::get_id() == m_thread.get_id(); }
 
   private:
+    void start();
+
     // Shared with the thread, so that a last owner letting go from inside a handler can leave
     // the loop to finish on its own instead of joining itself.
     std::shared_ptr<boost::asio::io_context> m_io;
