@@ -2,9 +2,7 @@
 
 #include <sched.h>
 
-#include <boost/asio/strand.hpp>
 #include <thread>
-#include <vector>
 
 namespace bac::server {
 
@@ -17,20 +15,36 @@ int resolved(int threads) {
 }  // namespace
 
 EventLoop::EventLoop(int threads)
-    : threads_(resolved(threads)),
-      io_(threads_),
-      game_(threads_ > 1 ? boost::asio::any_io_executor(boost::asio::make_strand(io_))
-                         : boost::asio::any_io_executor(io_.get_executor())) {}
+    : threads_(resolved(threads)), game_io_(1), game_(game_io_.get_executor()) {
+    for (int i = 1; i < threads_; ++i) {
+        connection_io_.push_back(std::make_unique<boost::asio::io_context>(1));
+        // A connection thread with no connection yet must wait for one, not return.
+        keep_running_.emplace_back(connection_io_.back()->get_executor());
+    }
+}
+
+EventLoop::~EventLoop() {
+    stop();
+}
 
 void EventLoop::run() {
     std::vector<std::thread> more;
-    more.reserve(static_cast<std::size_t>(threads_ - 1));
-    for (int i = 1; i < threads_; ++i) {
-        more.emplace_back([this] { io_.run(); });
+    more.reserve(connection_io_.size());
+    for (auto& io : connection_io_) {
+        more.emplace_back([&io] { io->run(); });
     }
-    io_.run();
+    game_io_.run();
+    // The game has stopped: so do the connections' threads, whatever they still hold.
+    stop();
     for (auto& t : more) {
         t.join();
+    }
+}
+
+void EventLoop::stop() {
+    game_io_.stop();
+    for (auto& io : connection_io_) {
+        io->stop();
     }
 }
 

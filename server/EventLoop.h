@@ -1,12 +1,16 @@
 #pragma once
-// The server's event loop: one io_context run by one thread or several. The game connections'
-// sockets spread over the threads, each on a strand of its own; everything else (the sessions'
-// requests, the tables, the store, the wallet, the feeds) runs on the game executor, one
-// handler at a time. With one thread the game executor is the loop itself and nothing is
-// handed from thread to thread.
+// The server's event loop. On one thread everything runs on one io_context, as it always did.
+// On several, the game (the sessions' requests, the tables, the store, the wallet, the feeds)
+// runs on an io_context of its own with one thread, and the game connections' sockets are
+// dealt round the other threads, each running an io_context of its own: a connection's socket
+// work stays on one thread, so nothing in it needs a strand, and what the game hands to a busy
+// thread joins its queue without waking anyone.
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <memory>
+#include <vector>
 
 namespace bac::server {
 
@@ -14,22 +18,40 @@ class EventLoop {
   public:
     // threads 0: one per core the process may run on.
     explicit EventLoop(int threads);
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
 
-    boost::asio::io_context& io() { return io_; }
+    // The game's io_context.
+    boost::asio::io_context& io() { return game_io_; }
     const boost::asio::any_io_executor& game() const { return game_; }
     int threads() const { return threads_; }
     bool threaded() const { return threads_ > 1; }
 
-    // Runs the loop on the calling thread and threads() - 1 more until it is stopped.
+    // The threads that run the game connections' sockets: none on one thread, where they run
+    // on the game's loop.
+    std::size_t connection_threads() const { return connection_io_.size(); }
+    boost::asio::any_io_executor connection_executor(std::size_t thread) {
+        return connection_io_.at(thread)->get_executor();
+    }
+
+    // Runs the loop on the calling thread (the game's) and threads() - 1 more until stop().
     void run();
-    void stop() { io_.stop(); }
+    // Safe from any thread.
+    void stop();
 
     // The cores the process may run on (its affinity), at least 1.
     static int usable_cores();
 
   private:
+    using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+
     int threads_;
-    boost::asio::io_context io_;
+    // Declared before the game's loop, so destroyed after it: a handler still queued on the
+    // game's loop may hold the last reference to a connection whose socket lives on one of these.
+    std::vector<std::unique_ptr<boost::asio::io_context>> connection_io_;
+    std::vector<Guard> keep_running_;
+    boost::asio::io_context game_io_;
     boost::asio::any_io_executor game_;
 };
 

@@ -5,10 +5,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
@@ -53,6 +54,63 @@ constexpr auto kAcceptBackoffMost = std::chrono::milliseconds(1000);
 // (twice, with the checkpointer's connection), the listeners, the event loop's own, the logs.
 constexpr rlim_t kReservedDescriptors = 32;
 
+// A connection the game side has work for on the connection's executor: frames to write, or
+// the next message to read now that the game has taken the last.
+class Handed {
+  public:
+    virtual ~Handed() = default;
+    // On the connection's executor.
+    virtual void take_handed() = 0;
+};
+
+// The connections of one executor that the game side has work for, handed over in one post:
+// while the executor's thread has not yet taken the last hand-off, the next connections join it,
+// so a broadcast to a thousand players wakes a connection thread a few times, not once per
+// player, and a bet's answer and the read after it go over together.
+class Handoff {
+  public:
+    explicit Handoff(net::any_io_executor executor) : executor_(std::move(executor)) {}
+
+    const net::any_io_executor& executor() const { return executor_; }
+
+    void add(std::shared_ptr<Handed> w) {
+        std::lock_guard lock(mutex_);
+        waiting_.push_back(std::move(w));
+        if (posted_) {
+            return;
+        }
+        posted_ = true;
+        net::post(executor_, [this] { run(); });
+    }
+
+    // Once the loop has stopped: the connections still waiting hold the server, which holds
+    // this.
+    void drop() {
+        std::lock_guard lock(mutex_);
+        waiting_.clear();
+    }
+
+  private:
+    void run() {
+        {
+            std::lock_guard lock(mutex_);
+            taking_.swap(waiting_);
+            posted_ = false;
+        }
+        for (auto& w : taking_) {
+            w->take_handed();
+        }
+        taking_.clear();
+    }
+
+    net::any_io_executor executor_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Handed>> waiting_;
+    bool posted_ = false;
+    // The executor's alone.
+    std::vector<std::shared_ptr<Handed>> taking_;
+};
+
 // A connection the server can ask to wind down when it stops.
 class Live {
   public:
@@ -94,12 +152,17 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
         std::string address;  // counted by limits until the connection goes
     };
 
+    EventLoop& loop;
     net::io_context& io;
     // Everything here but the game connections' sockets runs on it.
     net::any_io_executor game;
-    // Whether each game connection's socket has a strand of its own (a loop of several
-    // threads), rather than the game executor.
-    bool own_strands;
+    // Whether the game connections' sockets live on threads of their own (a loop of several
+    // threads), rather than on the game executor.
+    bool own_threads;
+    // One per connection thread (or the one game executor): where each game connection's socket
+    // lives and how its writes are handed over. Outlives every connection.
+    std::vector<std::unique_ptr<Handoff>> handoffs;
+    std::size_t next_handoff = 0;
     ServerContext& ctx;
     std::optional<ssl::context> tls;
     std::vector<std::unique_ptr<Listener>> listeners;
@@ -112,14 +175,23 @@ struct NetServer::Impl : std::enable_shared_from_this<NetServer::Impl> {
     std::function<void()> on_done;
     net::steady_timer wallet_timer;
 
-    Impl(EventLoop& loop, ServerContext& c)
-        : io(loop.io()),
-          game(loop.game()),
-          own_strands(loop.threaded()),
+    Impl(EventLoop& l, ServerContext& c)
+        : loop(l),
+          io(l.io()),
+          game(l.game()),
+          own_threads(l.threaded()),
           ctx(c),
           limits(static_cast<std::size_t>(c.settings.max_connections),
                  static_cast<std::size_t>(c.settings.connections_per_address)),
-          wallet_timer(game) {}
+          wallet_timer(game) {
+        if (own_threads) {
+            for (std::size_t i = 0; i < l.connection_threads(); ++i) {
+                handoffs.push_back(std::make_unique<Handoff>(l.connection_executor(i)));
+            }
+        } else {
+            handoffs.push_back(std::make_unique<Handoff>(game));
+        }
+    }
 
     void add_live(uint64_t id, std::weak_ptr<Live> l, std::string address) {
         live[id] = {std::move(l), std::move(address)};
@@ -157,20 +229,22 @@ namespace {
 
 // ---- game connections -------------------------------------------------------------------
 
-// The socket, its WebSocket and its timer live on the connection's executor (a strand of its
-// own when the loop has several threads); the session, like every other part of the game, lives
-// on the game executor. What both sides touch (the outgoing queue and the flags that say
-// whether it may still take bytes) is guarded by mutex_; complete messages go to the game side,
-// and the game side's sends post the write back to the connection's executor.
+// The socket, its WebSocket and its timer live on the connection's executor (one of the
+// connection threads' loops when the loop has several threads); the session, like every other part
+// of the game, lives on the game executor. What both sides touch (the outgoing queue and the flags
+// that say whether it may still take bytes) is guarded by mutex_; complete messages go to the game
+// side, and the game side's sends post the write back to the connection's executor.
 template <class Stream>
 class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                      public ConnectionOutput,
-                     public Live {
+                     public Live,
+                     public Handed {
   public:
     template <class... Args>
-    WsConnection(std::shared_ptr<NetServer::Impl> server, uint64_t id, std::string peer,
-                 bool blocked, Args&&... args)
+    WsConnection(std::shared_ptr<NetServer::Impl> server, Handoff& handoff, uint64_t id,
+                 std::string peer, bool blocked, Args&&... args)
         : server_(std::move(server)),
+          handoff_(handoff),
           ws_(std::forward<Args>(args)...),
           timer_(ws_.get_executor()),
           id_(id),
@@ -299,7 +373,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 self->buffer_.consume(self->buffer_.size());
                 return self->read();
             }
-            if (!self->server_->own_strands) {
+            if (!self->server_->own_threads) {
                 self->handle_message();
                 return self->read();
             }
@@ -308,11 +382,9 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             // (as on one thread), not queued without bound, and the message is not copied.
             net::post(self->server_->game, [self] {
                 self->handle_message();
-                net::dispatch(self->ws_.get_executor(), [self] {
-                    if (!self->done_) {
-                        self->read();
-                    }
-                });
+                std::lock_guard lock(self->mutex_);
+                self->read_wanted_ = true;
+                self->hand_over();
             });
         });
     }
@@ -346,7 +418,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             if (done_) {
                 return;
             }
-            idle = !writing_ && !write_posted_ && outgoing_.empty();
+            idle = !writing_ && !handed_ && outgoing_.empty();
         }
         if (idle) {
             do_close();
@@ -389,25 +461,40 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         return false;
     }
 
-    // Everything sent while the connection's executor works through what is queued before the
-    // write leaves in one write: the first send posts the write behind the handlers already
-    // queued (lock held).
+    // Everything sent before the connection's executor takes the hand-off leaves in one write:
+    // the first send hands the connection over, behind what its executor has queued already
+    // (lock held).
     void post_write() {
-        if (writing_ || write_posted_ || !accepted_ || outgoing_.empty()) {
+        if (writing_ || !accepted_ || outgoing_.empty()) {
             return;
         }
-        write_posted_ = true;
-        net::post(ws_.get_executor(), [self = this->shared_from_this()] {
-            bool writing = false;
-            {
-                std::lock_guard lock(self->mutex_);
-                self->write_posted_ = false;
-                writing = self->writing_;
-            }
-            if (!writing) {
-                self->write_next();
-            }
-        });
+        hand_over();
+    }
+
+    // Lock held.
+    void hand_over() {
+        if (handed_) {
+            return;
+        }
+        handed_ = true;
+        handoff_.add(this->shared_from_this());
+    }
+
+    void take_handed() override {
+        bool writing = false;
+        bool read_next = false;
+        {
+            std::lock_guard lock(mutex_);
+            handed_ = false;
+            writing = writing_;
+            read_next = std::exchange(read_wanted_, false);
+        }
+        if (read_next && !done_) {
+            read();
+        }
+        if (!writing) {
+            write_next();
+        }
     }
 
     void write_next() {
@@ -492,6 +579,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     }
 
     std::shared_ptr<NetServer::Impl> server_;
+    Handoff& handoff_;
     // The connection's executor's alone.
     websocket::stream<Stream> ws_;
     net::steady_timer timer_;
@@ -505,7 +593,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
     // read it without).
     std::mutex mutex_;
     OutgoingQueue outgoing_{kMaxMessageToClient};
-    bool write_posted_ = false;
+    // Whether the connection waits in its hand-off, and whether the game has taken the last
+    // message read, so that the next read may start.
+    bool handed_ = false;
+    bool read_wanted_ = false;
     bool writing_ = false;
     bool overflowed_ = false;
     bool accepted_ = false;
@@ -665,18 +756,17 @@ void accept_failed(std::shared_ptr<NetServer::Impl> server, Listener& l, beast::
     });
 }
 
-// The executor of an accepted socket: a game connection's own strand on a loop of several
-// threads; the game executor for the rest.
-net::any_io_executor socket_executor(const NetServer::Impl& server, Kind kind) {
-    if (kind == Kind::Game && server.own_strands) {
-        return net::make_strand(server.io);
-    }
-    return server.game;
-}
-
 void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l) {
-    l.acceptor.async_accept(socket_executor(*server, l.kind), [server, &l](beast::error_code ec,
-                                                                           tcp::socket socket) {
+    // A game connection's socket goes to the connection threads in turn and stays there; the
+    // rest run on the game executor.
+    Handoff* handoff = nullptr;
+    net::any_io_executor executor = server->game;
+    if (l.kind == Kind::Game) {
+        handoff = server->handoffs[server->next_handoff++ % server->handoffs.size()].get();
+        executor = handoff->executor();
+    }
+    l.acceptor.async_accept(executor, [server, &l, handoff](beast::error_code ec,
+                                                            tcp::socket socket) {
         if (ec) {
             if (ec != net::error::operation_aborted && !server->stopping && l.acceptor.is_open()) {
                 accept_failed(server, l, ec);
@@ -715,13 +805,13 @@ void accept_loop(std::shared_ptr<NetServer::Impl> server, Listener& l) {
             bool blocked = server->blocked(address);
             if (server->tls) {
                 using S = beast::ssl_stream<beast::tcp_stream>;
-                auto c = std::make_shared<WsConnection<S>>(server, id, peer, blocked,
+                auto c = std::make_shared<WsConnection<S>>(server, *handoff, id, peer, blocked,
                                                            std::move(socket), *server->tls);
                 c->run();
                 live = c;
             } else {
                 auto c = std::make_shared<WsConnection<beast::tcp_stream>>(
-                    server, id, peer, blocked, std::move(socket));
+                    server, *handoff, id, peer, blocked, std::move(socket));
                 c->run();
                 live = c;
             }
@@ -796,7 +886,11 @@ std::size_t descriptor_budget(int wanted) {
 NetServer::NetServer(EventLoop& loop, ServerContext& context)
     : impl_(std::make_shared<Impl>(loop, context)) {}
 
-NetServer::~NetServer() = default;
+NetServer::~NetServer() {
+    for (auto& h : impl_->handoffs) {
+        h->drop();
+    }
+}
 
 std::string NetServer::start() {
     auto& s = impl_->ctx.settings;
