@@ -116,6 +116,36 @@ RewardBook::RewardBook(AccountStore& accounts) : accounts_(accounts), db_(accoun
 std::optional<int64_t> RewardBook::credit(int64_t account_id, const std::string& kind,
                                           const std::string& day, int64_t amount) {
     SQLite::Transaction tx(db_);
+    auto after = credit_within(account_id, kind, day, amount);
+    if (after) {
+        tx.commit();
+    }
+    return after;
+}
+
+std::vector<std::optional<int64_t>> RewardBook::credit_all(const std::vector<int64_t>& account_ids,
+                                                           const std::string& kind,
+                                                           const std::string& day, int64_t amount) {
+    std::vector<std::optional<int64_t>> out(account_ids.size());
+    if (account_ids.empty()) {
+        return out;
+    }
+    SQLite::Transaction tx(db_);
+    for (std::size_t i = 0; i < account_ids.size(); ++i) {
+        // An account that cannot take its reward leaves no row behind, as in credit().
+        accounts_.prepared("SAVEPOINT reward")->exec();
+        out[i] = credit_within(account_ids[i], kind, day, amount);
+        if (!out[i]) {
+            accounts_.prepared("ROLLBACK TO reward")->exec();
+        }
+        accounts_.prepared("RELEASE reward")->exec();
+    }
+    tx.commit();
+    return out;
+}
+
+std::optional<int64_t> RewardBook::credit_within(int64_t account_id, const std::string& kind,
+                                                 const std::string& day, int64_t amount) {
     {
         auto ins = accounts_.prepared(
             "INSERT OR IGNORE INTO event_rewards(account_id, kind, day, amount, at) "
@@ -129,12 +159,8 @@ std::optional<int64_t> RewardBook::credit(int64_t account_id, const std::string&
             return std::nullopt;  // had it already
         }
     }
-    auto after =
-        accounts_.change_balance_within(account_id, Currency::Points, amount, kind, "day " + day);
-    if (after) {
-        tx.commit();
-    }
-    return after;
+    return accounts_.change_balance_within(account_id, Currency::Points, amount, kind,
+                                           "day " + day);
 }
 
 bool RewardBook::has(int64_t account_id, const std::string& kind, const std::string& day) {
@@ -382,37 +408,48 @@ void EventDesk::coup_settled(uint8_t table_no, int64_t coup_id,
     ranked_.reset();
     const int64_t day = calendar_.day_of(now);
     const int64_t reward = ctx_.settings.events_bet_mission_points;
+    std::vector<int64_t> earned;
     for (const auto& b : bets) {
         if (period_) {
             score(b.account_id, b.name, b.credited - b.staked);
         }
         Today& t = today_of(b.account_id, day);
         t.staked += b.staked;
-        if (t.mission || t.staked < kMissionStakes || reward <= 0) {
+        if (!t.mission && t.staked >= kMissionStakes && reward > 0) {
+            earned.push_back(b.account_id);
+        }
+    }
+    if (earned.empty()) {
+        return;
+    }
+    std::vector<std::optional<int64_t>> after;
+    try {
+        after = rewards_.credit_all(earned, kBetMission, calendar_.day_text(day), reward);
+    } catch (const std::exception& e) {
+        // Nothing was written: the next settlement of the day tries again.
+        spdlog::error("coup {}: bet mission rewards of {} accounts: {}", coup_id, earned.size(),
+                      e.what());
+        return;
+    }
+    int credited = 0;
+    for (std::size_t i = 0; i < earned.size(); ++i) {
+        today_of(earned[i], day).mission = true;
+        if (!after[i]) {
             continue;
         }
-        std::optional<int64_t> after;
-        try {
-            after = rewards_.credit(b.account_id, kBetMission, calendar_.day_text(day), reward);
-        } catch (const std::exception& e) {
-            // Nothing was written: the next settlement of the day tries again.
-            spdlog::error("coup {}: bet mission reward of account {}: {}", coup_id, b.account_id,
-                          e.what());
-            continue;
-        }
-        t.mission = true;
-        if (!after) {
-            continue;
-        }
-        spdlog::info("coup {}: bet mission reward {} BP for {}", coup_id, reward, b.name);
-        auto s = ctx_.logged_in.find(b.account_id);
+        ++credited;
+        auto s = ctx_.logged_in.find(earned[i]);
         if (s != ctx_.logged_in.end()) {
             PTGAME_EVENT_BETMISSION_RESULT res;
             res.byTableNo = table_no;
-            res.nPoint = *after;
+            res.nPoint = *after[i];
             res.nEventPoint = reward;
             s->second->send_body(CMarshal::getByteFromObject(res));
         }
+    }
+    if (credited > 0) {
+        spdlog::info("coup {}: bet mission reward {} BP for {} player{}", coup_id, reward, credited,
+                     credited == 1 ? "" : "s");
     }
 }
 

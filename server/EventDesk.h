@@ -49,6 +49,11 @@ class RewardBook {
     // after, or nullopt when the account already had it (or is gone).
     std::optional<int64_t> credit(int64_t account_id, const std::string& kind,
                                   const std::string& day, int64_t amount);
+    // The same for each account, all in one transaction: a coup whose bettors earn a reward
+    // together commits once, not once per bettor. Each answer is what credit() would give.
+    std::vector<std::optional<int64_t>> credit_all(const std::vector<int64_t>& account_ids,
+                                                   const std::string& kind, const std::string& day,
+                                                   int64_t amount);
     bool has(int64_t account_id, const std::string& kind, const std::string& day);
 
     struct Reward {
@@ -63,6 +68,10 @@ class RewardBook {
     std::vector<std::string> audit(int64_t* checked = nullptr);
 
   private:
+    // Inside a transaction.
+    std::optional<int64_t> credit_within(int64_t account_id, const std::string& kind,
+                                         const std::string& day, int64_t amount);
+
     AccountStore& accounts_;
     SQLite::Database& db_;
 };
