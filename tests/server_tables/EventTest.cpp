@@ -172,10 +172,15 @@ TEST_F(LiveEventTest, TheBetMissionPaysOnceWhenTheDaysSettledStakesReach1000) {
     EXPECT_TRUE(missions(a).empty());
     EXPECT_EQ(missions(b).size(), 1u);  // 800 + 200, read back and added
 
-    // The next event day it pays again.
+    // The next event day it pays again; two bettors of one coup each get theirs, with their
+    // own points after it.
     event_ms += kDay;
-    coup({{&a, Stk{0, 1'000, 0, 0, 0}}});
-    EXPECT_EQ(missions(a).size(), 1u);
+    coup({{&a, Stk{0, 1'000, 0, 0, 0}}, {&b, Stk{0, 0, 0, 1'000, 0}}});
+    for (auto [c, name] : {std::pair{&a, "ann"}, std::pair{&b, "bob"}}) {
+        auto m = missions(*c);
+        ASSERT_EQ(m.size(), 1u) << name;
+        EXPECT_EQ(m[0].nPoint, points(name)) << name;
+    }
     auto rewards = RewardBook(*store).recall("ann", 10);
     EXPECT_EQ(rewards.size(), 3u);  // the attendance of the login, two missions
     EXPECT_TRUE(RewardBook(*store).audit().empty());
@@ -306,15 +311,22 @@ TEST_F(LiveEventTest, RankingsEqualARecomputationFromTheRecalledCoups) {
 
 TEST_F(EventTest, BigWinsAndThePeriodsResultsReachEveryPlayerOnTheTicker) {
     auto& a = player("ann");
+    auto& b = player("bob");
+    auto& c = player("cy");
     auto& watcher = player("wes");  // logged in, at no table
-    enter(a, 1);
-    // 5,000 on the Banker wins 4,750 at this table with commission: a big win.
+    for (auto* p : {&a, &b, &c}) {
+        enter(*p, 1);
+    }
+    // On the Banker at this table with commission, 5,000 wins 4,750, 6,000 wins 5,700 and 4,300
+    // wins 4,085: three big wins in one coup, one message for them.
     for (int round = 0; round < 40; ++round) {
-        coup({{&a, Stk{0, 0, 0, 5'000, 0}}});
+        coup({{&a, Stk{0, 0, 0, 5'000, 0}}, {&b, Stk{0, 0, 0, 6'000, 0}},
+              {&c, Stk{0, 0, 0, 4'300, 0}}});
         auto ticker = all_of<PTS_MARQUEE_NOTIFY_T>(watcher.take());
         if (!ticker.empty()) {
-            EXPECT_EQ(text_of(ticker[0].szMessage).rfind("Big win! ann won ", 0), 0u)
-                << text_of(ticker[0].szMessage);
+            ASSERT_EQ(ticker.size(), 1u);
+            EXPECT_EQ(text_of(ticker[0].szMessage),
+                      "Big win! bob won 5700 BP at table 1, and 2 more players won big.");
             EXPECT_EQ(ticker[0].type, bp::DEF_MARQUEE_TYPE_JACKPOT);
             break;
         }
