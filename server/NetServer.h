@@ -2,7 +2,7 @@
 // The three listeners (game WebSocket, feeds HTTP, wallet HTTP) on the server's event loop. All
 // of the network library lives behind this header, in NetServer.cpp. The listeners, the HTTP
 // connections and the game sessions run on the loop's game executor; the game connections'
-// sockets on strands of their own when the loop has several threads.
+// sockets on the loop's connection threads when it has several.
 
 #include <functional>
 #include <memory>

@@ -54,8 +54,8 @@ struct ServerSettings {
     uint8_t scrambler_length_factor = 0x3D;
 
     int keepalive_seconds = 10;
-    // Threads that run the event loop: the connections' sockets spread over them, the game side
-    // runs on one of them at a time. 0: one per core the process may run on.
+    // Threads that run the event loop: one for the game side, the connections' sockets dealt
+    // round the rest. 0: one per core the process may run on.
     int io_threads = 0;
 
     bool wallet_manual = false;  // "manual": a person or a script approves each request

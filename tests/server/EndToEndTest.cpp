@@ -69,8 +69,8 @@ class ServerProcess : public test::ChildProcess {
                                               const std::vector<std::string>& sets) {
         std::vector<std::string> args{test::built_program("server/baccarat-server"), "--set",
                                       "database.path=" + dir.file("e2e.db")};
-        // Four threads: the connections' sockets on strands of their own, as on a server with
-        // the cores for it.
+        // Four threads: the game's and three that the connections' sockets are dealt to, as on
+        // a server with the cores for it.
         for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
                        "listen.wallet=127.0.0.1:0", "session.io_threads=4"}) {
             args.insert(args.end(), {"--set", s});
