@@ -45,9 +45,8 @@ int WalCheckpointer::on_commit(void* self, sqlite3* db, const char*, int pages) 
     // checkpoints have copied most of the frames already, so this copies the rest, syncs once
     // and has the next commit write from the file's start again. The file keeps its size (at
     // most journal_size_limit): writing over blocks the file already has costs far less than
-    // growing it again from nothing after each checkpoint, which under heavy betting was half
-    // of the commits' time. Busy (another process reading an old snapshot): the next commit
-    // tries again.
+    // growing it again from nothing after each checkpoint. Busy (another process reading an old
+    // snapshot): the next commit tries again.
     if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) ==
         SQLITE_OK) {
         spdlog::debug("WAL started over at {} KiB",
