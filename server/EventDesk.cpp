@@ -123,10 +123,10 @@ std::optional<int64_t> RewardBook::credit(int64_t account_id, const std::string&
     return after;
 }
 
-std::vector<std::optional<int64_t>> RewardBook::credit_all(const std::vector<int64_t>& account_ids,
-                                                           const std::string& kind,
-                                                           const std::string& day, int64_t amount) {
-    std::vector<std::optional<int64_t>> out(account_ids.size());
+std::vector<RewardBook::Credit> RewardBook::credit_all(const std::vector<int64_t>& account_ids,
+                                                       const std::string& kind,
+                                                       const std::string& day, int64_t amount) {
+    std::vector<Credit> out(account_ids.size());
     if (account_ids.empty()) {
         return out;
     }
@@ -134,8 +134,14 @@ std::vector<std::optional<int64_t>> RewardBook::credit_all(const std::vector<int
     for (std::size_t i = 0; i < account_ids.size(); ++i) {
         // An account that cannot take its reward leaves no row behind, as in credit().
         accounts_.prepared("SAVEPOINT reward")->exec();
-        out[i] = credit_within(account_ids[i], kind, day, amount);
-        if (!out[i]) {
+        try {
+            out[i].after = credit_within(account_ids[i], kind, day, amount);
+        } catch (const std::exception& e) {
+            spdlog::error("{} reward of account {}: {}", kind, account_ids[i], e.what());
+            out[i].failed = true;
+        }
+        if (out[i].failed || !out[i].after) {
+            // Throws when SQLite has given up the whole transaction: nothing is written then.
             accounts_.prepared("ROLLBACK TO reward")->exec();
         }
         accounts_.prepared("RELEASE reward")->exec();
@@ -422,9 +428,9 @@ void EventDesk::coup_settled(uint8_t table_no, int64_t coup_id,
     if (earned.empty()) {
         return;
     }
-    std::vector<std::optional<int64_t>> after;
+    std::vector<RewardBook::Credit> credits;
     try {
-        after = rewards_.credit_all(earned, kBetMission, calendar_.day_text(day), reward);
+        credits = rewards_.credit_all(earned, kBetMission, calendar_.day_text(day), reward);
     } catch (const std::exception& e) {
         // Nothing was written: the next settlement of the day tries again.
         spdlog::error("coup {}: bet mission rewards of {} accounts: {}", coup_id, earned.size(),
@@ -433,8 +439,11 @@ void EventDesk::coup_settled(uint8_t table_no, int64_t coup_id,
     }
     int credited = 0;
     for (std::size_t i = 0; i < earned.size(); ++i) {
+        if (credits[i].failed) {
+            continue;  // the account's next settlement of the day tries again
+        }
         today_of(earned[i], day).mission = true;
-        if (!after[i]) {
+        if (!credits[i].after) {
             continue;
         }
         ++credited;
@@ -442,7 +451,7 @@ void EventDesk::coup_settled(uint8_t table_no, int64_t coup_id,
         if (s != ctx_.logged_in.end()) {
             PTGAME_EVENT_BETMISSION_RESULT res;
             res.byTableNo = table_no;
-            res.nPoint = *after[i];
+            res.nPoint = *credits[i].after;
             res.nEventPoint = reward;
             s->second->send_body(CMarshal::getByteFromObject(res));
         }

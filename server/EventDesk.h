@@ -50,10 +50,14 @@ class RewardBook {
     std::optional<int64_t> credit(int64_t account_id, const std::string& kind,
                                   const std::string& day, int64_t amount);
     // The same for each account, all in one transaction: a coup whose bettors earn a reward
-    // together commits once, not once per bettor. Each answer is what credit() would give.
-    std::vector<std::optional<int64_t>> credit_all(const std::vector<int64_t>& account_ids,
-                                                   const std::string& kind, const std::string& day,
-                                                   int64_t amount);
+    // together commits once, not once per bettor. An account whose statements fail is left out
+    // (failed, nothing of it written) and does not hold back the others; a failed commit throws.
+    struct Credit {
+        bool failed = false;
+        std::optional<int64_t> after;  // as credit() answers, when not failed
+    };
+    std::vector<Credit> credit_all(const std::vector<int64_t>& account_ids, const std::string& kind,
+                                   const std::string& day, int64_t amount);
     bool has(int64_t account_id, const std::string& kind, const std::string& day);
 
     struct Reward {

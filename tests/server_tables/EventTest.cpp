@@ -187,6 +187,21 @@ TEST_F(LiveEventTest, TheBetMissionPaysOnceWhenTheDaysSettledStakesReach1000) {
     EXPECT_TRUE(runner->coups().audit().ok());
 }
 
+TEST_F(EventTest, AnAccountTheStoreRefusesHoldsBackNoOtherRewardOfTheCoup) {
+    RewardBook book(*store);
+    const int64_t ann = store->login("ann", 0).id;
+    const int64_t before = points("ann");
+    constexpr int64_t kNobody = 999'999;  // no such account: its reward's row would name nobody
+    auto got = book.credit_all({kNobody, ann}, "bet_mission", "2024-01-02", 500);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_TRUE(got[0].failed);
+    EXPECT_FALSE(got[1].failed);
+    EXPECT_EQ(got[1].after, before + 500);
+    EXPECT_EQ(points("ann"), before + 500);
+    EXPECT_FALSE(book.has(kNobody, "bet_mission", "2024-01-02"));
+    EXPECT_TRUE(book.audit().empty());
+}
+
 // What the rankings must show, computed from the recalled coups alone.
 EventDesk::Rankings recompute(CoupStore& coups, const std::vector<std::string>& names,
                               AccountStore& store) {
@@ -320,7 +335,8 @@ TEST_F(EventTest, BigWinsAndThePeriodsResultsReachEveryPlayerOnTheTicker) {
     // On the Banker at this table with commission, 5,000 wins 4,750, 6,000 wins 5,700 and 4,300
     // wins 4,085: three big wins in one coup, one message for them.
     for (int round = 0; round < 40; ++round) {
-        coup({{&a, Stk{0, 0, 0, 5'000, 0}}, {&b, Stk{0, 0, 0, 6'000, 0}},
+        coup({{&a, Stk{0, 0, 0, 5'000, 0}},
+              {&b, Stk{0, 0, 0, 6'000, 0}},
               {&c, Stk{0, 0, 0, 4'300, 0}}});
         auto ticker = all_of<PTS_MARQUEE_NOTIFY_T>(watcher.take());
         if (!ticker.empty()) {
