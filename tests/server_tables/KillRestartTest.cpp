@@ -1,6 +1,7 @@
 // The server as a process: players bet through the network, the server is killed in the middle
 // of their coup, and the next start must give every stake back with the audit clean.
 
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -183,18 +184,71 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     const std::string db = dir.file("s.db");
     ServerProcess server(db);
     ASSERT_FALSE(server.url.empty());
-    std::string all;
-    EXPECT_EQ(run_program({test::built_program("tools/swarm/baccarat-swarm"), "--players", "8",
-                           "--seconds", "5", "--tables", "2", "--server", server.url},
-                          &all),
-              0);
+    // What the rankings must be, from the players' recalled coups alone: profit = credited -
+    // stakes, runs of coups won. The recall reads the file as it is, also while the server runs.
+    auto recomputed = [&db] {
+        EventDesk::Rankings want;
+        const std::regex line(
+            R"(^coup \d+ .* (\w+): cards .* stakes PP (\d+) P (\d+) T (\d+) B (\d+) BP (\d+) )"
+            R"(credited (\d+)$)");
+        SQLite::Database file(db, SQLite::OPEN_READONLY);
+        SQLite::Statement names(file, "SELECT id, name FROM accounts ORDER BY id");
+        while (names.executeStep()) {
+            const std::string name = names.getColumn(1).getString();
+            std::string out;
+            EXPECT_EQ(
+                run_program({program(), "recall", "--db", db, "--player", name, "--limit", "1000"},
+                            &out),
+                0);
+            std::vector<std::pair<int64_t, int64_t>> coups;  // staked, credited; newest first
+            std::istringstream lines(out);
+            for (std::string l; std::getline(lines, l);) {
+                std::smatch m;
+                if (std::regex_match(l, m, line) && m[1] == "settled") {
+                    int64_t staked = 0;
+                    for (int i = 2; i <= 6; ++i) {
+                        staked += std::stoll(m[i]);
+                    }
+                    coups.emplace_back(staked, std::stoll(m[7]));
+                }
+            }
+            int64_t profit = 0, run_length = 0, best = 0;
+            for (auto it = coups.rbegin(); it != coups.rend(); ++it) {
+                profit += it->second - it->first;
+                run_length = it->second > it->first ? run_length + 1 : 0;
+                best = std::max(best, run_length);
+            }
+            const int64_t id = names.getColumn(0).getInt64();
+            if (profit > 0) {
+                want.profit.push_back({id, name, profit});
+            }
+            if (best > 0) {
+                want.runs.push_back({id, name, best});
+            }
+        }
+        for (auto* v : {&want.profit, &want.runs}) {
+            std::sort(v->begin(), v->end(), [](const auto& a, const auto& b) {
+                return a.value != b.value ? a.value > b.value : a.account_id < b.account_id;
+            });
+        }
+        return want;
+    };
+    // The comparison below needs a coup won. On a loaded machine a run of a few seconds may end
+    // before its first coup settles (the stop then refunds it), so the players play again, on
+    // the same accounts, until one has been won.
+    for (int run = 0; run < 6 && (run == 0 || recomputed().runs.empty()); ++run) {
+        std::string all;
+        EXPECT_EQ(run_program({test::built_program("tools/swarm/baccarat-swarm"), "--players", "8",
+                               "--seconds", "5", "--tables", "2", "--server", server.url},
+                              &all),
+                  0);
+        EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
+        EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
+    }
     server.stop(SIGTERM);
-    EXPECT_NE(all.find("logged in 8 seated 8"), std::string::npos) << all;
-    EXPECT_NE(all.find("refused 0 disconnects 0 unanswered 0"), std::string::npos) << all;
     EXPECT_EQ(run_program({program(), "audit", "--db", db}), 0);
 
-    // The event rankings the server reads back from its store equal what the players' recalled
-    // coups give: profit = credited - stakes, runs of coups won.
+    // The event rankings the server reads back from its store equal those of the recalled coups.
     ServerSettings settings;
     settings.events_period_start = "2020-01-01";
     settings.events_period_days = 36'600;
@@ -205,48 +259,7 @@ TEST(Swarm, ShortRunIsCleanAndLeavesAConsistentStore) {
     EventDesk events(ctx, store);
     events.start();
     const auto got = events.rankings();
-    EventDesk::Rankings want;
-    const std::regex line(
-        R"(^coup \d+ .* (\w+): cards .* stakes PP (\d+) P (\d+) T (\d+) B (\d+) BP (\d+) )"
-        R"(credited (\d+)$)");
-    SQLite::Statement names(store.db(), "SELECT id, name FROM accounts ORDER BY id");
-    while (names.executeStep()) {
-        const std::string name = names.getColumn(1).getString();
-        std::string out;
-        ASSERT_EQ(run_program(
-                      {program(), "recall", "--db", db, "--player", name, "--limit", "1000"}, &out),
-                  0);
-        std::vector<std::pair<int64_t, int64_t>> coups;  // staked, credited; newest first
-        std::istringstream lines(out);
-        for (std::string l; std::getline(lines, l);) {
-            std::smatch m;
-            if (std::regex_match(l, m, line) && m[1] == "settled") {
-                int64_t staked = 0;
-                for (int i = 2; i <= 6; ++i) {
-                    staked += std::stoll(m[i]);
-                }
-                coups.emplace_back(staked, std::stoll(m[7]));
-            }
-        }
-        int64_t profit = 0, run_length = 0, best = 0;
-        for (auto it = coups.rbegin(); it != coups.rend(); ++it) {
-            profit += it->second - it->first;
-            run_length = it->second > it->first ? run_length + 1 : 0;
-            best = std::max(best, run_length);
-        }
-        const int64_t id = names.getColumn(0).getInt64();
-        if (profit > 0) {
-            want.profit.push_back({id, name, profit});
-        }
-        if (best > 0) {
-            want.runs.push_back({id, name, best});
-        }
-    }
-    for (auto* v : {&want.profit, &want.runs}) {
-        std::sort(v->begin(), v->end(), [](const auto& a, const auto& b) {
-            return a.value != b.value ? a.value > b.value : a.account_id < b.account_id;
-        });
-    }
+    const auto want = recomputed();
     ASSERT_FALSE(want.runs.empty());
     ASSERT_EQ(got.profit.size(), want.profit.size());
     ASSERT_EQ(got.runs.size(), want.runs.size());
