@@ -152,21 +152,23 @@ void Marquee::coup_settled(uint8_t table_no, int64_t, const std::vector<SettledB
     // One message a coup, the largest win, however many players won big in it: every message
     // goes to every logged-in player, and a coup of a full table can have dozens of big winners.
     const SettledBet* largest = nullptr;
+    int64_t most = 0;
     int big = 0;
     for (const auto& b : bets) {
         const int64_t won = b.credited - b.staked;
         if (won >= threshold) {
             ++big;
-            if (!largest || won > largest->credited - largest->staked) {
+            if (!largest || won > most) {
                 largest = &b;
+                most = won;
             }
         }
     }
     if (!largest) {
         return;
     }
-    std::string text = fmt::format("Big win! {} won {} BP at table {}", largest->name,
-                                   largest->credited - largest->staked, table_no);
+    std::string text =
+        fmt::format("Big win! {} won {} BP at table {}", largest->name, most, table_no);
     text += big > 1 ? fmt::format(", and {} more player{} won big.", big - 1, big > 2 ? "s" : "")
                     : std::string(".");
     announce(text, static_cast<int16_t>(BetProtocol::DEF_MARQUEE_TYPE_JACKPOT));
