@@ -17,6 +17,10 @@ namespace {
 constexpr auto kLoginPoll = std::chrono::milliseconds(500);
 // Bets go out within this share of the announced betting time, so that they land inside it.
 constexpr double kBetWindow = 0.5;
+// With less betting time left than this (seated a moment before betting ends, or told of a late
+// start), a bet could not land in time however fast the server answered: the player sits that
+// round out rather than count the server's right refusal as an error.
+constexpr uint16_t kLeastBetTimeMs = 250;
 
 }  // namespace
 
@@ -168,7 +172,8 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
                 coup_known_ = false;  // seated in the middle of a coup: its deal went unseen
                 min_bet_ = r->nMinBetMoney;
                 max_bet_ = r->nMaxBetMoney;
-                if (r->byGAmeState == bp::DEF_GAMESTATE_BETTIME && r->nBetRemainTime > 0) {
+                if (r->byGAmeState == bp::DEF_GAMESTATE_BETTIME &&
+                    r->nBetRemainTime >= kLeastBetTimeMs) {
                     bet_due_ = now + std::chrono::milliseconds(r->nBetRemainTime / 4);
                 }
             }
@@ -176,7 +181,9 @@ void SwarmPlayer::handle(std::span<const uint8_t> body, Clock::time_point now) {
         case bp::PTS_GAME_PLAY_BET_START:
             if (auto r = CMarshal::decode<PTGAME_PLAY_BET_START>(body)) {
                 const auto window = static_cast<uint64_t>(r->sRemainTime * kBetWindow);
-                bet_due_ = now + std::chrono::milliseconds(window == 0 ? 0 : rng_() % window);
+                bet_due_ = r->sRemainTime >= kLeastBetTimeMs
+                               ? now + std::chrono::milliseconds(rng_() % window)
+                               : Clock::time_point::max();
                 stakes_in_deal_ = false;
             }
             break;
