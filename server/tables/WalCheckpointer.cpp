@@ -12,9 +12,10 @@ namespace bac::server {
 
 namespace {
 constexpr auto kPeriod = std::chrono::milliseconds(500);
-// Between two restarts the passive checkpoints are woken this many times by the WAL's growth, so
-// that the restart finds little left to copy and sync.
-constexpr std::int64_t kStepsToRestart = 8;
+// The passive checkpoints are woken each time the WAL has grown by this share of the limit (so
+// four times before it reaches the restart at half), so that a restart finds little left to copy
+// and sync.
+constexpr std::int64_t kStepsOfLimit = 8;
 constexpr int kPassesInARow = 4;
 }  // namespace
 
@@ -46,7 +47,7 @@ int WalCheckpointer::on_commit(void* self, sqlite3* db, const char*, int pages) 
     if (bytes < me->woken_at_) {
         me->woken_at_ = 0;  // the WAL started over
     }
-    if (bytes >= me->woken_at_ + me->limit_ / kStepsToRestart) {
+    if (bytes >= me->woken_at_ + me->limit_ / kStepsOfLimit) {
         me->woken_at_ = bytes;
         {
             std::lock_guard lock(me->mutex_);

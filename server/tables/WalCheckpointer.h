@@ -6,8 +6,8 @@
 // its own connection checkpoints passively (never blocking a writer) twice a second, and each time
 // the WAL has grown by a step since.
 //
-// A passive checkpoint never lets the WAL start over while commits keep coming: each one finds
-// new frames past those it copied, and the file grows for as long as the writes go on (one peer
+// One passive pass never lets the WAL start over while commits keep coming: each one finds new
+// frames past those it copied, and the file grows for as long as the writes go on (one peer
 // betting and undoing grew it by 200 MB/s). So once a commit leaves half the limit in the WAL,
 // that commit's connection runs a restarting checkpoint: it copies what the passive ones have
 // not, syncs, and the next commit writes from the file's start again. The WAL stays under the
