@@ -17,7 +17,7 @@ int resolved(int threads) {
 EventLoop::EventLoop(int threads)
     : threads_(resolved(threads)), game_io_(1), game_(game_io_.get_executor()) {
     for (int i = 1; i < threads_; ++i) {
-        connection_io_.push_back(std::make_unique<boost::asio::io_context>(1));
+        connection_io_.push_back(std::make_unique<Context>(1));
         // A connection thread with no connection yet must wait for one, not return.
         keep_running_.emplace_back(connection_io_.back()->get_executor());
     }
@@ -25,6 +25,11 @@ EventLoop::EventLoop(int threads)
 
 EventLoop::~EventLoop() {
     stop();
+    keep_running_.clear();
+    for (auto& io : connection_io_) {
+        io->shutdown();
+    }
+    game_io_.shutdown();
 }
 
 void EventLoop::run() {

@@ -45,13 +45,20 @@ class EventLoop {
 
   private:
     using Guard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+    // An io_context whose queued handlers can be dropped while every other loop still stands.
+    class Context : public boost::asio::io_context {
+      public:
+        using io_context::io_context;
+        using io_context::shutdown;
+    };
 
     int threads_;
-    // Declared before the game's loop, so destroyed after it: a handler still queued on the
-    // game's loop may hold the last reference to a connection whose socket lives on one of these.
-    std::vector<std::unique_ptr<boost::asio::io_context>> connection_io_;
+    // A handler still queued on one loop may hold the last reference to an object whose socket
+    // or timer lives on another (a connection closing on its thread holds the server, whose
+    // timers are the game's): the destructor drops every loop's handlers before any loop goes.
+    std::vector<std::unique_ptr<Context>> connection_io_;
     std::vector<Guard> keep_running_;
-    boost::asio::io_context game_io_;
+    Context game_io_;
     boost::asio::any_io_executor game_;
 };
 
