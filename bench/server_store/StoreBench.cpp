@@ -66,14 +66,6 @@ Stakes stakes_of(int64_t id) {
     return s;
 }
 
-Money stake_total(const Stakes& s) {
-    Money sum = 0;
-    for (Money v : s) {
-        sum += v;
-    }
-    return sum;
-}
-
 Coup dealt_coup() {
     SeededRandom rng(4);
     Shoe shoe;
@@ -100,7 +92,7 @@ void BM_BetRound(benchmark::State& state) {
         state.ResumeTiming();
         for (int64_t id : bettors) {
             const Stakes s = stakes_of(id);
-            benchmark::DoNotOptimize(store.coups->change_stakes(coup, id, -stake_total(s), s));
+            benchmark::DoNotOptimize(store.coups->change_stakes(coup, id, -stake_sum(s), s));
         }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -7,11 +7,7 @@
 namespace bac::server {
 
 Money BettorSettlement::staked() const {
-    Money sum = 0;
-    for (Money s : stakes) {
-        sum += s;
-    }
-    return sum;
+    return stake_sum(stakes);
 }
 
 namespace {

@@ -40,4 +40,12 @@ Payout settle_stakes(const Stakes& stakes, const Coup& coup, CommissionType comm
     return out;
 }
 
+Money stake_sum(const Stakes& stakes) {
+    Money sum = 0;
+    for (Money s : stakes) {
+        sum += s;
+    }
+    return sum;
+}
+
 }  // namespace bac::server

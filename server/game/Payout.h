@@ -34,4 +34,7 @@ struct Payout {
 // stake must lie in [0, kMaxStake].
 Payout settle_stakes(const Stakes& stakes, const Coup& coup, CommissionType commission);
 
+// The sum of the five stakes.
+Money stake_sum(const Stakes& stakes);
+
 }  // namespace bac::server

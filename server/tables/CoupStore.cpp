@@ -85,14 +85,6 @@ std::optional<std::vector<CardCode>> parse_hex_cards(const std::string& text) {
     return out;
 }
 
-Money stake_sum(const Stakes& s) {
-    Money sum = 0;
-    for (Money v : s) {
-        sum += v;
-    }
-    return sum;
-}
-
 }  // namespace
 
 CoupStore::CoupStore(AccountStore& accounts) : accounts_(accounts), db_(accounts.db()) {
