@@ -25,7 +25,6 @@ EventLoop::EventLoop(int threads)
 
 EventLoop::~EventLoop() {
     stop();
-    keep_running_.clear();
     for (auto& io : connection_io_) {
         io->shutdown();
     }

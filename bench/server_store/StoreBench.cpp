@@ -5,15 +5,12 @@
 // (taskset -c N), as the server's does.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <optional>
-#include <random>
 
 #include "game/GameTable.h"
 #include "server/tables/CoupStore.h"
 #include "server/tables/WalCheckpointer.h"
+#include "support/TempDir.h"
 
 namespace bac::server {
 namespace {
@@ -22,31 +19,22 @@ constexpr int kAccounts = 10'000;
 constexpr std::int64_t kWalLimit = 16 << 20;
 
 // A database in a fresh folder with kAccounts accounts, checkpointed as the server does.
+// Declared in the order they open, so that they close in reverse, the folder last.
 struct StoreOnFile {
-    std::filesystem::path dir;
+    test::TempDir dir{"bac-store-bench"};
     std::optional<AccountStore> accounts;
     std::optional<CoupStore> coups;
     std::optional<WalCheckpointer> checkpoints;
     std::vector<int64_t> ids;
 
     StoreOnFile() {
-        dir = std::filesystem::temp_directory_path() /
-              ("bac-store-bench-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const std::string path = (dir / "game.db").string();
+        const std::string path = dir.file("game.db");
         accounts.emplace(path);
         coups.emplace(*accounts);
         checkpoints.emplace(accounts->db(), path, kWalLimit);
         for (int i = 0; i < kAccounts; ++i) {
             ids.push_back(accounts->login("player" + std::to_string(i), 1'000'000'000).id);
         }
-    }
-    ~StoreOnFile() {
-        checkpoints.reset();
-        coups.reset();
-        accounts.reset();
-        std::filesystem::remove_all(dir);
     }
 
     // The bettors of one table: every tenth account, as the swarm seats them.
