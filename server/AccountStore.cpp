@@ -146,7 +146,11 @@ AccountStore::AccountStore(const std::string& path, StoreOpen mode)
         " balance_after INTEGER NOT NULL,"
         " reference TEXT NOT NULL,"
         " at INTEGER NOT NULL)");
-    db_.exec("CREATE INDEX IF NOT EXISTS ledger_account ON ledger(account_id, id)");
+    // No index by account: every bet and payout would insert into it at its account's place,
+    // one page of the commit each, and a settlement's thousand bettors dirtied a thousand pages
+    // of it (twice the settlement's time on a ledger of some 300,000 rows). Only ledger() reads
+    // by account, and the audit reads in row order. Files of earlier versions lose it here.
+    db_.exec("DROP INDEX IF EXISTS ledger_account");
 }
 
 Account AccountStore::login(const std::string& name, int64_t starting_points,

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <SQLiteCpp/Transaction.h>
+
 #include "game/GameTable.h"
 #include "server/tables/CoupStore.h"
 #include "server/tables/WalCheckpointer.h"
@@ -17,8 +19,12 @@ namespace {
 
 constexpr int kAccounts = 10'000;
 constexpr std::int64_t kWalLimit = 16 << 20;
+// The ledger of a server that has run for a while (a few minutes of a full house): what a row
+// costs beside the row itself, an index's page for instance, grows with the ledger.
+constexpr int kLedgerRows = 300'000;
 
-// A database in a fresh folder with kAccounts accounts, checkpointed as the server does.
+// A database in a fresh folder with kAccounts accounts and kLedgerRows rows of their ledger,
+// checkpointed as the server does.
 // Declared in the order they open, so that they close in reverse, the folder last.
 struct StoreOnFile {
     test::TempDir dir{"bac-store-bench"};
@@ -35,6 +41,12 @@ struct StoreOnFile {
         for (int i = 0; i < kAccounts; ++i) {
             ids.push_back(accounts->login("player" + std::to_string(i), 1'000'000'000).id);
         }
+        SQLite::Transaction tx(accounts->db());
+        for (int i = 0; i < kLedgerRows; ++i) {
+            accounts->change_balance_within(ids[static_cast<std::size_t>(i % kAccounts)],
+                                            Currency::Points, -1, "bet", "coup 0");
+        }
+        tx.commit();
     }
 
     // The bettors of one table: every tenth account, as the swarm seats them.
