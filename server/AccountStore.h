@@ -109,8 +109,8 @@ class AccountStore {
 
     void save_volumes(int64_t account_id, int16_t music, int16_t voice, int16_t sound);
 
-    // One account's rows in order; a scan of the whole ledger (for tests and tools, not for a
-    // request: the ledger keeps no index by account).
+    // One account's rows in order; a scan of the whole ledger (for tests, not for a request:
+    // the ledger keeps no index by account).
     std::vector<LedgerRow> ledger(int64_t account_id);
 
     // Trusts nothing: SQLite's integrity and foreign-key checks first, then every account's
