@@ -24,6 +24,7 @@
 #include "server/FeedService.h"
 #include "server/GameSession.h"
 #include "server/Marquee.h"
+#include "server/Handoff.h"
 #include "server/OutgoingQueue.h"
 #include "server/PeerLimits.h"
 #include "transport/FrameFormat.h"
@@ -53,63 +54,6 @@ constexpr auto kAcceptBackoffMost = std::chrono::milliseconds(1000);
 // Descriptors the server needs besides its connections: the database and its WAL and index
 // (twice, with the checkpointer's connection), the listeners, the event loop's own, the logs.
 constexpr rlim_t kReservedDescriptors = 32;
-
-// A connection the game side has work for on the connection's executor: frames to write, or
-// the next message to read now that the game has taken the last.
-class Handed {
-  public:
-    virtual ~Handed() = default;
-    // On the connection's executor.
-    virtual void take_handed() = 0;
-};
-
-// The connections of one executor that the game side has work for, handed over in one post:
-// while the executor's thread has not yet taken the last hand-off, the next connections join it,
-// so a broadcast to a thousand players wakes a connection thread a few times, not once per
-// player, and a bet's answer and the read after it go over together.
-class Handoff {
-  public:
-    explicit Handoff(net::any_io_executor executor) : executor_(std::move(executor)) {}
-
-    const net::any_io_executor& executor() const { return executor_; }
-
-    void add(std::shared_ptr<Handed> w) {
-        std::lock_guard lock(mutex_);
-        waiting_.push_back(std::move(w));
-        if (posted_) {
-            return;
-        }
-        posted_ = true;
-        net::post(executor_, [this] { run(); });
-    }
-
-    // Once the loop has stopped: the connections still waiting hold the server, which holds
-    // this.
-    void drop() {
-        std::lock_guard lock(mutex_);
-        waiting_.clear();
-    }
-
-  private:
-    void run() {
-        {
-            std::lock_guard lock(mutex_);
-            taking_.swap(waiting_);
-            posted_ = false;
-        }
-        for (auto& w : taking_) {
-            w->take_handed();
-        }
-        taking_.clear();
-    }
-
-    net::any_io_executor executor_;
-    std::mutex mutex_;
-    std::vector<std::shared_ptr<Handed>> waiting_;
-    bool posted_ = false;
-    // The executor's alone.
-    std::vector<std::shared_ptr<Handed>> taking_;
-};
 
 // A connection the server can ask to wind down when it stops.
 class Live {
@@ -375,7 +319,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
             }
             if (!self->server_->own_threads) {
                 self->handle_message();
-                return self->read();
+                self->read();
+                // The answers leave in this turn, ahead of the broadcasts the hand-off is
+                // still working through.
+                return self->take_handed();
             }
             // The next read waits until the game side has taken this message: a peer that
             // sends faster than the game handles its requests is held back by its own socket
@@ -384,7 +331,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 self->handle_message();
                 std::lock_guard lock(self->mutex_);
                 self->read_wanted_ = true;
-                self->hand_over();
+                self->hand_over(true);
             });
         });
     }
@@ -471,13 +418,15 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         hand_over();
     }
 
-    // Lock held.
-    void hand_over() {
-        if (handed_) {
+    // Lock held. Urgent (the answers to a request and the read after it) goes ahead of the
+    // broadcasts even when the connection waits among them already: taking a connection twice
+    // does nothing the second time.
+    void hand_over(bool urgent = false) {
+        if (handed_ && !urgent) {
             return;
         }
         handed_ = true;
-        handoff_.add(this->shared_from_this());
+        handoff_.add(this->shared_from_this(), urgent);
     }
 
     void take_handed() override {
