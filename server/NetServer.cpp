@@ -23,8 +23,8 @@
 
 #include "server/FeedService.h"
 #include "server/GameSession.h"
-#include "server/Marquee.h"
 #include "server/Handoff.h"
+#include "server/Marquee.h"
 #include "server/OutgoingQueue.h"
 #include "server/PeerLimits.h"
 #include "transport/FrameFormat.h"
