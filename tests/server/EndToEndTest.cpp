@@ -26,6 +26,7 @@
 #include "protocol/TableRecords.h"
 #include "server/AccountStore.h"
 #include "support/ChildProcess.h"
+#include "support/ServerThreads.h"
 #include "support/TempDir.h"
 #include "transport/CMarshal.h"
 #include "transport/DataManager.h"
@@ -69,12 +70,11 @@ class ServerProcess : public test::ChildProcess {
                                               const std::vector<std::string>& sets) {
         std::vector<std::string> args{test::built_program("server/baccarat-server"), "--set",
                                       "database.path=" + dir.file("e2e.db")};
-        // Four threads: the game's and three that the connections' sockets are dealt to, as on
-        // a server with the cores for it.
-        for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
-                       "listen.wallet=127.0.0.1:0", "session.io_threads=4"}) {
+        for (auto s :
+             {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0"}) {
             args.insert(args.end(), {"--set", s});
         }
+        args.insert(args.end(), {"--set", test::server_threads_setting()});
         for (const auto& s : sets) {
             args.insert(args.end(), {"--set", s});
         }
@@ -601,11 +601,11 @@ TEST(EndToEnd, TheDescriptorLimitCapsConnectionsWithoutSpinning) {
                                   test::built_program("server/baccarat-server"),
                                   "--set",
                                   "database.path=" + dir.file("e2e.db")};
-    for (auto s :
-         {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0", "listen.wallet=127.0.0.1:0",
-          "limits.connections_per_address=100000", "session.io_threads=4"}) {
+    for (auto s : {"listen.game=127.0.0.1:0", "listen.feeds=127.0.0.1:0",
+                   "listen.wallet=127.0.0.1:0", "limits.connections_per_address=100000"}) {
         args.insert(args.end(), {"--set", s});
     }
+    args.insert(args.end(), {"--set", test::server_threads_setting()});
     test::ChildProcess server(args, dir.file("server.log"));
     const auto listeners = test::read_listeners(server);
     const auto game = static_cast<uint16_t>(listeners.port("game"));

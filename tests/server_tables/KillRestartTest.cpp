@@ -20,6 +20,7 @@
 #include "server/AccountStore.h"
 #include "server/EventDesk.h"
 #include "support/ChildProcess.h"
+#include "support/ServerThreads.h"
 #include "support/TempDir.h"
 #include "tools/swarm/SwarmPlayer.h"
 
@@ -66,7 +67,7 @@ class ServerProcess : public test::ChildProcess {
                                       "--set",
                                       "rng.seed=11",
                                       "--set",
-                                      "session.io_threads=4"};
+                                      test::server_threads_setting()};
         for (const auto& m : more) {
             args.insert(args.end(), {"--set", m});
         }
