@@ -136,16 +136,31 @@ void GameSession::on_closed() {
     ctx_.tables.session_closed(*this);
 }
 
-void GameSession::send_body(std::span<const uint8_t> body) {
+bool GameSession::add_body(std::span<const uint8_t> body) {
     if (closing_ || !codec_) {
-        return;
+        return false;
     }
     if (!codec_->writer.add_frame(body)) {
         spdlog::error("game connection {}: a {}-byte body does not fit a frame", id_, body.size());
-        return;
+        return false;
     }
-    if (!in_message_) {
+    return true;
+}
+
+void GameSession::send_body(std::span<const uint8_t> body) {
+    if (add_body(body) && !in_message_) {
         flush();
+    }
+}
+
+void GameSession::send_result(std::span<const uint8_t> body) {
+    if (in_message_) {
+        // It leaves with the answers to the message being handled.
+        return send_body(body);
+    }
+    if (add_body(body)) {
+        out_.send_message_ahead(codec_->writer.bytes());
+        codec_->writer.clear();
     }
 }
 

@@ -35,6 +35,9 @@ class ConnectionOutput {
     // Whole frames, copied by the output. What is sent within one turn of the event loop may
     // leave together, several frames in one binary WebSocket message.
     virtual void send_message(std::span<const uint8_t> bytes) = 0;
+    // The same for a coup's result to its bettor, which goes out ahead of the broadcasts still
+    // waiting for the connection's turn.
+    virtual void send_message_ahead(std::span<const uint8_t> bytes) { send_message(bytes); }
     // The same for frames many connections share: kept until written, not copied.
     virtual void send_shared(const SharedBytes& frames) { send_message(*frames); }
     // Closes with this WebSocket close code once what was sent before has gone out.
@@ -87,6 +90,9 @@ class GameSession {
         CMarshal::write(record, body);
         send_body(body);
     }
+    // The same for a coup's result to this player, which goes ahead of the broadcasts waiting
+    // for the connection: a settlement reaches its last bettor soon after its first.
+    void send_result(std::span<const uint8_t> body);
     // The frame of a body that goes to many connections, built once for all of them; nullptr
     // (logged) when the body does not fit a frame.
     static SharedBytes frame_of(std::span<const uint8_t> body);
@@ -113,6 +119,9 @@ class GameSession {
     // One row of the request table (GameSession.cpp): code, record, who may send it, handler.
     struct Request;
     void on_body(std::span<const uint8_t> body);
+    // Adds body to the frames waiting to go out; false (logged when it does not fit a frame)
+    // when nothing was added.
+    bool add_body(std::span<const uint8_t> body);
     void on_part(std::span<const uint8_t> part);
     // The frame reader threw bytes away: a bad header or a message too long for its ring.
     void on_dropped(std::string_view why);

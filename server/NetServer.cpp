@@ -203,13 +203,10 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
 
     // ---- the game side's (ConnectionOutput, Live) ----
 
-    void send_message(std::span<const uint8_t> bytes) override {
-        std::unique_lock lock(mutex_);
-        if (!takes(bytes.size(), lock)) {
-            return;
-        }
-        outgoing_.add(bytes);
-        post_write();
+    void send_message(std::span<const uint8_t> bytes) override { queue(bytes, HandLane::Bulk); }
+
+    void send_message_ahead(std::span<const uint8_t> bytes) override {
+        queue(bytes, HandLane::Ahead);
     }
 
     void send_shared(const SharedBytes& frames) override {
@@ -331,7 +328,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
                 self->handle_message();
                 std::lock_guard lock(self->mutex_);
                 self->read_wanted_ = true;
-                self->hand_over(true);
+                self->hand_over(HandLane::Urgent);
             });
         });
     }
@@ -408,25 +405,33 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         return false;
     }
 
+    void queue(std::span<const uint8_t> bytes, HandLane lane) {
+        std::unique_lock lock(mutex_);
+        if (!takes(bytes.size(), lock)) {
+            return;
+        }
+        outgoing_.add(bytes);
+        post_write(lane);
+    }
+
     // Everything sent before the connection's executor takes the hand-off leaves in one write:
     // the first send hands the connection over, behind what its executor has queued already
     // (lock held).
-    void post_write() {
+    void post_write(HandLane lane = HandLane::Bulk) {
         if (writing_ || !accepted_ || outgoing_.empty()) {
             return;
         }
-        hand_over();
+        hand_over(lane);
     }
 
-    // Lock held. Urgent (the answers to a request and the read after it) goes ahead of the
-    // broadcasts even when the connection waits among them already: taking a connection twice
-    // does nothing the second time.
-    void hand_over(bool urgent = false) {
-        if (handed_ && !urgent) {
+    // Lock held. A lane before the broadcasts' takes the connection even when it waits among
+    // them already: taking a connection twice does nothing the second time.
+    void hand_over(HandLane lane = HandLane::Bulk) {
+        if (handed_ && lane == HandLane::Bulk) {
             return;
         }
         handed_ = true;
-        handoff_.add(this->shared_from_this(), urgent);
+        handoff_.add(this->shared_from_this(), lane);
     }
 
     void take_handed() override {

@@ -64,7 +64,7 @@ void TableChannel::on_coup_settled(const GameTable& table, const CoupSettlement&
         const BettorSettlement& b = settlement.bettors[i];
         GameSession* s = links_.seating.session_of(b.id);
         if (s && t_.seated.count(s)) {
-            s->send_body(body_of(make_final_bet_result(table, b, points[i])));
+            s->send_result(body_of(make_final_bet_result(table, b, points[i])));
         }
     }
     links_.seating.send_to_table(t_, body_of(make_round_win(table, settlement.round_win)));
