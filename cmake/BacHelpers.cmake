@@ -41,6 +41,18 @@ function(bac_test)
   add_dependencies(bac_check ${T_NAME})
 endfunction()
 
+# bac_test_rerun(TEST test NAME name ENVIRONMENT VAR=value ...)
+# Registers an existing bac_test once more under another name, with the given environment (not
+# in the tsan build: a rerun there would check nothing the first run did not).
+function(bac_test_rerun)
+  cmake_parse_arguments(R "" "TEST;NAME" "ENVIRONMENT" ${ARGN})
+  if(NOT TARGET ${R_TEST} OR BAC_MODE STREQUAL "tsan")
+    return()
+  endif()
+  add_test(NAME ${R_NAME} COMMAND ${R_TEST} --gtest_brief=1)
+  set_tests_properties(${R_NAME} PROPERTIES TIMEOUT 600 ENVIRONMENT "${R_ENVIRONMENT}")
+endfunction()
+
 # bac_fuzz(NAME name SOURCES ... LIBS ... [CORPUS dir] [RUNS n] [SHARDS k])
 # A libFuzzer target (fuzz build only), run for BAC_FUZZ_RUNS inputs by ctest (RUNS: fewer, for
 # a target whose every input drives a whole scene through many frames). SHARDS splits those runs

@@ -203,19 +203,16 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
 
     // ---- the game side's (ConnectionOutput, Live) ----
 
-    void send_message(std::span<const uint8_t> bytes) override { queue(bytes, HandLane::Bulk); }
+    void send_message(std::span<const uint8_t> bytes) override {
+        queue(bytes, bytes.size(), HandLane::Bulk);
+    }
 
     void send_message_ahead(std::span<const uint8_t> bytes) override {
-        queue(bytes, HandLane::Ahead);
+        queue(bytes, bytes.size(), HandLane::Ahead);
     }
 
     void send_shared(const SharedBytes& frames) override {
-        std::unique_lock lock(mutex_);
-        if (!takes(frames->size(), lock)) {
-            return;
-        }
-        outgoing_.add(frames);
-        post_write();
+        queue(frames, frames->size(), HandLane::Bulk);
     }
 
     void close(int code) override {
@@ -405,19 +402,21 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
         return false;
     }
 
-    void queue(std::span<const uint8_t> bytes, HandLane lane) {
+    // Own bytes (copied) or shared frames (kept), size bytes of them.
+    template <class Frames>
+    void queue(const Frames& frames, std::size_t size, HandLane lane) {
         std::unique_lock lock(mutex_);
-        if (!takes(bytes.size(), lock)) {
+        if (!takes(size, lock)) {
             return;
         }
-        outgoing_.add(bytes);
+        outgoing_.add(frames);
         post_write(lane);
     }
 
     // Everything sent before the connection's executor takes the hand-off leaves in one write:
     // the first send hands the connection over, behind what its executor has queued already
     // (lock held).
-    void post_write(HandLane lane = HandLane::Bulk) {
+    void post_write(HandLane lane) {
         if (writing_ || !accepted_ || outgoing_.empty()) {
             return;
         }
@@ -426,7 +425,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection<Stream>>,
 
     // Lock held. A lane before the broadcasts' takes the connection even when it waits among
     // them already: taking a connection twice does nothing the second time.
-    void hand_over(HandLane lane = HandLane::Bulk) {
+    void hand_over(HandLane lane) {
         if (handed_ && lane == HandLane::Bulk) {
             return;
         }
